@@ -1,0 +1,470 @@
+#include "Datamod.h"
+
+#include "state/uErrors.h"
+#include "state/uSetting.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace {
+
+const QString kConnectionName = QStringLiteral("tallion");
+
+// Client error numbers that mean the connection is gone rather than that the
+// statement was wrong.
+bool IsConnectionLost(const QSqlError &error)
+{
+    static const QStringList lost = {QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                     QStringLiteral("2013"), QStringLiteral("2055")};
+    return error.type() == QSqlError::ConnectionError || lost.contains(error.nativeErrorCode());
+}
+
+QString ErrorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+}  // namespace
+
+QString SqlNumberOrQuoted(const QString &code)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d{1,18}$"));
+    const QString trimmed = code.trimmed();
+    return number.match(trimmed).hasMatch() ? trimmed : SqlQuoted(code);
+}
+
+// ---------------------------------------------------------------------------
+// TTopQuery
+
+TTopQuery::TTopQuery() = default;
+
+TTopQuery::~TTopQuery()
+{
+    Close();
+}
+
+void TTopQuery::SetSql(const QString &sql)
+{
+    Close();
+    fSql = sql;
+}
+
+void TTopQuery::Open()
+{
+    Close();
+    // A statement that fails because the connection was lost is tried once
+    // more on a fresh connection: the registry is only read, so a retry is safe.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QSqlDatabase db = Dm().Connection();
+        fQuery = std::make_unique<QSqlQuery>(db);
+        fQuery->setForwardOnly(true);
+        Dm().CountStatement();
+        if (fQuery->exec(fSql)) {
+            fRecord = fQuery->record();
+            fOpen = true;
+            return;
+        }
+        const QSqlError error = fQuery->lastError();
+        fQuery.reset();
+        if (!IsConnectionLost(error) || attempt == 1) {
+            if (IsConnectionLost(error))
+                Dm().Disconnect();
+            throw EDatabaseError(ErrorText(error));
+        }
+        Dm().Disconnect();
+    }
+}
+
+void TTopQuery::Close()
+{
+    if (fQuery) {
+        fQuery->finish();
+        fQuery.reset();
+    }
+    fRecord = QSqlRecord();
+    fOpen = false;
+}
+
+bool TTopQuery::Next()
+{
+    if (!fOpen)
+        return false;
+    if (fQuery->next())
+        return true;
+    const QSqlError error = fQuery->lastError();
+    if (error.isValid()) {
+        if (IsConnectionLost(error))
+            Dm().Disconnect();
+        throw EDatabaseError(ErrorText(error));
+    }
+    return false;
+}
+
+int TTopQuery::FieldCount() const
+{
+    return fRecord.count();
+}
+
+QString TTopQuery::FieldName(int index) const
+{
+    return fRecord.fieldName(index);
+}
+
+int TTopQuery::FieldIndex(const QString &name) const
+{
+    return fRecord.indexOf(name);
+}
+
+int TTopQuery::RequireField(const QString &name) const
+{
+    const int index = fRecord.indexOf(name);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return index;
+}
+
+QVariant TTopQuery::Field(int index) const
+{
+    return fQuery ? fQuery->value(index) : QVariant();
+}
+
+QVariant TTopQuery::Field(const QString &name) const
+{
+    return Field(RequireField(name));
+}
+
+QString TTopQuery::AsString(const QString &name) const
+{
+    const QVariant value = Field(name);
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("dd-MM-yyyy"));
+    return value.toString();
+}
+
+qint64 TTopQuery::AsInteger(const QString &name) const
+{
+    const QVariant value = Field(name);
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (ok)
+        return number;
+    const double real = value.toDouble(&ok);
+    if (ok)
+        return qint64(real);
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+}
+
+double TTopQuery::AsFloat(const QString &name) const
+{
+    const QVariant value = Field(name);
+    if (value.isNull())
+        return 0.0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+    return number;
+}
+
+QDate TTopQuery::AsDate(const QString &name) const
+{
+    const QVariant value = Field(name);
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return value.toDate();
+}
+
+bool TTopQuery::IsNull(const QString &name) const
+{
+    return Field(name).isNull();
+}
+
+// ---------------------------------------------------------------------------
+// TDm
+
+TDm &TDm::Instance()
+{
+    static TDm instance;
+    return instance;
+}
+
+TDm::TDm() = default;
+
+void TDm::SetConnectionSettings(const TConnectionSettings &settings)
+{
+    Disconnect();
+    fSettings = settings;
+    fSettingsRead = true;
+    ClearCaches();
+}
+
+void TDm::UseLocalServer()
+{
+    SetConnectionSettings(LocalServerSettings());
+}
+
+bool TDm::IsConnected() const
+{
+    return QSqlDatabase::contains(kConnectionName) && QSqlDatabase::database(kConnectionName, false).isOpen();
+}
+
+void TDm::Disconnect()
+{
+    if (fQyHulp)
+        fQyHulp->Close();
+    if (QSqlDatabase::contains(kConnectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnectionName);
+    }
+}
+
+void TDm::OpenConnection()
+{
+    if (!fSettingsRead) {
+        fSettings = ReadConnectionSettings();
+        fSettingsRead = true;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(kConnectionName)
+                          ? QSqlDatabase::database(kConnectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConnectionName);
+    if (!db.isValid())
+        throw EDatabaseError(QStringLiteral("The MySQL client driver (QMYSQL) is not available"));
+    db.setHostName(fSettings.host);
+    db.setPort(fSettings.port);
+    db.setUserName(fSettings.user);
+    db.setPassword(fSettings.password);
+    db.setDatabaseName(fSettings.database);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30"));
+    if (!db.open()) {
+        const QString message = ErrorText(db.lastError());
+        QSqlDatabase::removeDatabase(kConnectionName);
+        throw EDatabaseError(message.isEmpty() ? QStringLiteral("Cannot connect to ") + fSettings.Describe()
+                                               : message);
+    }
+    // Codes are quoted by doubling their quotes only, so a backslash must not
+    // escape anything; and this program never writes to the registry.
+    QSqlQuery setup(db);
+    if (!setup.exec(QStringLiteral("SET SESSION sql_mode=CONCAT(@@SESSION.sql_mode,',NO_BACKSLASH_ESCAPES')")) ||
+        !setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY"))) {
+        const QString message = ErrorText(setup.lastError());
+        db.close();
+        QSqlDatabase::removeDatabase(kConnectionName);
+        throw EDatabaseError(message);
+    }
+}
+
+QSqlDatabase TDm::Connection()
+{
+    if (!IsConnected())
+        OpenConnection();
+    return QSqlDatabase::database(kConnectionName, false);
+}
+
+TTopQuery &TDm::QyHulp()
+{
+    if (!fQyHulp)
+        fQyHulp = std::make_unique<TTopQuery>();
+    return *fQyHulp;
+}
+
+QString TDm::SqS(const QString &sql)
+{
+    TTopQuery query;
+    query.SetSql(sql);
+    query.Open();
+    if (!query.Next())
+        return QString();
+    const QVariant value = query.Field(0);
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("dd-MM-yyyy"));
+    return value.isNull() ? QString() : value.toString();
+}
+
+qint64 TDm::SqN(const QString &sql)
+{
+    TTopQuery query;
+    query.SetSql(sql);
+    query.Open();
+    if (!query.Next())
+        return 0;
+    const QVariant value = query.Field(0);
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (ok)
+        return number;
+    const double real = value.toDouble(&ok);
+    if (ok)
+        return qint64(real);
+    throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+}
+
+qint64 TDm::SqCount(const QString &fromPart)
+{
+    return SqN(QStringLiteral("select count(*) from ") + fromPart);
+}
+
+TQueryTable TDm::Fetch(const QString &sql)
+{
+    TTopQuery query;
+    query.SetSql(sql);
+    query.Open();
+    TQueryTable table;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        table.fields << query.FieldName(i);
+    while (query.Next()) {
+        QStringList row;
+        row.reserve(table.fields.size());
+        for (int i = 0; i < table.fields.size(); ++i) {
+            const QVariant value = query.Field(i);
+            row << (value.isNull() ? QString()
+                    : value.typeId() == QMetaType::QDate
+                        ? value.toDate().toString(QStringLiteral("dd-MM-yyyy"))
+                        : value.toString());
+        }
+        table.rows << row;
+    }
+    return table;
+}
+
+void TDm::ClearCaches()
+{
+    fCache.clear();
+    fDddCache.clear();
+}
+
+QString TDm::CachedLookup(const QString &cacheName, const QString &key, const QString &sql)
+{
+    QHash<QString, QString> &cache = fCache[cacheName];
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return it.value();
+    const QString value = SqS(sql);
+    cache.insert(key, value);
+    return value;
+}
+
+QString TDm::IcpcLab(const QString &code)
+{
+    const QString table = QStringLiteral("icpc") + Practice().FIcpcType;
+    const QString title = CachedLookup(table, code,
+                                       QStringLiteral("select title from ") + table + QStringLiteral(" where code=") +
+                                           SqlQuoted(code));
+    if (!title.isEmpty() || !code.startsWith(QLatin1Char('*')))
+        return title;
+    // A process code without chapter: the title of the same code in chapter A.
+    const QString chapterA = QStringLiteral("A") + code.mid(1, 2);
+    return CachedLookup(table + QStringLiteral("-A"), chapterA,
+                        QStringLiteral("select title from ") + table + QStringLiteral(" where code=") +
+                            SqlQuoted(chapterA) + QStringLiteral(" and not component in (1,7)"));
+}
+
+QString TDm::RefLab(const QString &code)
+{
+    return CachedLookup(QStringLiteral("ref"), code,
+                        QStringLiteral("select text from stam_referral_provtyp where code=") + SqlQuoted(code));
+}
+
+QString TDm::GpkLab(const QString &code)
+{
+    return CachedLookup(QStringLiteral("gpk"), code,
+                        QStringLiteral("select label from gpknew where gpknr=") + SqlNumberOrQuoted(code));
+}
+
+QString TDm::HpkLab(const QString &code)
+{
+    return CachedLookup(QStringLiteral("hpk"), code,
+                        QStringLiteral("select label from hpknew where hpknr=") + SqlNumberOrQuoted(code));
+}
+
+QString TDm::PrkLab(const QString &code)
+{
+    return CachedLookup(QStringLiteral("prk"), code,
+                        QStringLiteral("select label from prknew where prknr=") + SqlNumberOrQuoted(code));
+}
+
+QString TDm::Gpk2Atc(const QString &code)
+{
+    return CachedLookup(QStringLiteral("gpk2atc"), code,
+                        QStringLiteral("select atcode from gpknew where gpknr=") + SqlNumberOrQuoted(code));
+}
+
+QString TDm::Gpk2Atc1(const QString &code)
+{
+    return Gpk2Atc(code).left(1);
+}
+
+QString TDm::Gpk2Atc3(const QString &code)
+{
+    return Gpk2Atc(code).left(3);
+}
+
+QString TDm::Gpk2Atc4(const QString &code)
+{
+    return Gpk2Atc(code).left(4);
+}
+
+QString TDm::Gpk2Atc5(const QString &code)
+{
+    return Gpk2Atc(code).left(5);
+}
+
+QString TDm::AtcLab(const QString &code)
+{
+    return CachedLookup(QStringLiteral("atc"), code,
+                        QStringLiteral("select atomsn from atccode where atcode=") + SqlQuoted(code));
+}
+
+QString TDm::LabCodeLab(const QString &code)
+{
+    return CachedLookup(QStringLiteral("lab"), code,
+                        QStringLiteral("select label from labcode_bepaling where id=") + SqlNumberOrQuoted(code));
+}
+
+QString TDm::LabCodeAub(const QString &code)
+{
+    return CachedLookup(QStringLiteral("aub"), code,
+                        QStringLiteral("select aub from labcode_bepaling where id=") + SqlNumberOrQuoted(code));
+}
+
+QString TDm::MedUnit(const QString &gpkNr, const QString &hpkNr)
+{
+    if (hpkNr != QLatin1String("0"))
+        return CachedLookup(QStringLiteral("unit-hpk"), hpkNr,
+                            QStringLiteral("select dostype from hpknew where hpknr=") + SqlNumberOrQuoted(hpkNr));
+    return CachedLookup(QStringLiteral("unit-gpk"), gpkNr,
+                        QStringLiteral("Select dostype from hpknew where gpknr=") + SqlNumberOrQuoted(gpkNr));
+}
+
+qint64 TDm::Dd1000(const QString &gpkNr, const QString &hpkNr, qint64 quantity)
+{
+    if (gpkNr == QLatin1String("0"))
+        return 0;
+    const QString key = gpkNr + QLatin1Char('/') + hpkNr;
+    auto it = fDddCache.constFind(key);
+    if (it == fDddCache.constEnd()) {
+        TDddInfo info;
+        info.ddd = hpkNr != QLatin1String("0")
+                       ? SqN(QStringLiteral("select ddd from hpknew where hpknr=") + SqlNumberOrQuoted(hpkNr))
+                       : SqN(QStringLiteral("select ddd from hpknew where gpknr=") + SqlNumberOrQuoted(gpkNr));
+        if (info.ddd > 0)
+            info.unit = MedUnit(gpkNr, hpkNr);
+        it = fDddCache.insert(key, info);
+    }
+    if (it->ddd <= 0 || it->unit != QLatin1String("st"))
+        return 0;
+    return quantity * it->ddd;
+}
