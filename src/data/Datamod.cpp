@@ -3,7 +3,6 @@
 #include "state/uErrors.h"
 #include "state/uSetting.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 
 namespace {
@@ -30,13 +29,6 @@ QString ErrorText(const QSqlError &error)
 }
 
 }  // namespace
-
-QString SqlNumberOrQuoted(const QString &code)
-{
-    static const QRegularExpression number(QStringLiteral("^-?\\d{1,18}$"));
-    const QString trimmed = code.trimmed();
-    return number.match(trimmed).hasMatch() ? trimmed : SqlQuoted(code);
-}
 
 // ---------------------------------------------------------------------------
 // TTopQuery
@@ -236,32 +228,39 @@ void TDm::OpenConnection()
         fSettings = ReadConnectionSettings();
         fSettingsRead = true;
     }
-    QSqlDatabase db = QSqlDatabase::contains(kConnectionName)
-                          ? QSqlDatabase::database(kConnectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConnectionName);
-    if (!db.isValid())
-        throw EDatabaseError(QStringLiteral("The MySQL client driver (QMYSQL) is not available"));
-    db.setHostName(fSettings.host);
-    db.setPort(fSettings.port);
-    db.setUserName(fSettings.user);
-    db.setPassword(fSettings.password);
-    db.setDatabaseName(fSettings.database);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30"));
-    if (!db.open()) {
-        const QString message = ErrorText(db.lastError());
-        QSqlDatabase::removeDatabase(kConnectionName);
-        throw EDatabaseError(message.isEmpty() ? QStringLiteral("Cannot connect to ") + fSettings.Describe()
-                                               : message);
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::contains(kConnectionName)
+                              ? QSqlDatabase::database(kConnectionName, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConnectionName);
+        if (!db.isValid())
+            throw EDatabaseError(QStringLiteral("The MySQL client driver (QMYSQL) is not available"));
+        db.setHostName(fSettings.host);
+        db.setPort(fSettings.port);
+        db.setUserName(fSettings.user);
+        db.setPassword(fSettings.password);
+        db.setDatabaseName(fSettings.database);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30"));
+        if (!db.open()) {
+            failure = ErrorText(db.lastError());
+            if (failure.isEmpty())
+                failure = QStringLiteral("Cannot connect to ") + fSettings.Describe();
+        } else {
+            // Codes are quoted by doubling their quotes only, so a backslash
+            // must not escape anything; and this program never writes to the
+            // registry.
+            QSqlQuery setup(db);
+            if (!setup.exec(
+                    QStringLiteral("SET SESSION sql_mode=CONCAT(@@SESSION.sql_mode,',NO_BACKSLASH_ESCAPES')")) ||
+                !setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY")))
+                failure = ErrorText(setup.lastError());
+        }
+        if (!failure.isEmpty())
+            db.close();
     }
-    // Codes are quoted by doubling their quotes only, so a backslash must not
-    // escape anything; and this program never writes to the registry.
-    QSqlQuery setup(db);
-    if (!setup.exec(QStringLiteral("SET SESSION sql_mode=CONCAT(@@SESSION.sql_mode,',NO_BACKSLASH_ESCAPES')")) ||
-        !setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY"))) {
-        const QString message = ErrorText(setup.lastError());
-        db.close();
+    if (!failure.isEmpty()) {
         QSqlDatabase::removeDatabase(kConnectionName);
-        throw EDatabaseError(message);
+        throw EDatabaseError(failure);
     }
 }
 

@@ -134,7 +134,3 @@ inline TDm &Dm()
 {
     return TDm::Instance();
 }
-
-// A code as it goes into a lookup: a number stays bare, anything else becomes
-// a quoted string, so no code can change what the statement does.
-QString SqlNumberOrQuoted(const QString &code);

@@ -1,5 +1,6 @@
 #include "uSetting.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <memory>
@@ -271,6 +272,13 @@ QString SqlQuoted(const QString &text)
     QString escaped = text;
     escaped.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString SqlNumberOrQuoted(const QString &value)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d{1,18}$"));
+    const QString trimmed = value.trimmed();
+    return number.match(trimmed).hasMatch() ? trimmed : SqlQuoted(value);
 }
 
 QString QuotedCodeList()

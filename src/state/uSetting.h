@@ -184,7 +184,11 @@ int IndexOfCode(const QString &code, const TRijFreqAge &rij);
 void FillPracticeList(QChar code, QStringList &list);
 int TrancheIndex(qint64 id, int blockSize);
 QString QuotedCodeList();
+// A text as an SQL string literal, its quotes doubled.
 QString SqlQuoted(const QString &text);
+// A product number or id as it goes into a statement: a number stays bare,
+// anything else becomes a quoted string, so no value can change the statement.
+QString SqlNumberOrQuoted(const QString &value);
 int RegReadInteger(const QString &name, int defaultValue);
 bool RegReadBool(const QString &name, bool defaultValue);
 QString RegReadString(const QString &name, const QString &defaultValue);

@@ -1,0 +1,41 @@
+#include "TestSupport.h"
+
+#include "data/Datamod.h"
+#include "state/uErrors.h"
+#include "state/uSetting.h"
+
+void InitSession(QChar dataframe)
+{
+    if (SessionStateExists())
+        FreeSessionState();
+    CreateSessionState();
+    TSetting &s = Setting();
+    s.fCodeType = 0;
+    s.fNoxState = 7;
+    s.fPaneDia = QStringLiteral("NXO");
+    s.fVzkState = 3;
+    s.fCtDiaState = 3;
+    s.fCtEpState = 3;
+    s.fBasePopState = false;
+    s.fEncState = 31;
+    s.fAgeState = kAllAgeBands;
+    s.fSexState = 3;
+    SetupDataframe(dataframe);
+}
+
+void FreeSession()
+{
+    if (SessionStateExists())
+        FreeSessionState();
+}
+
+QString ConnectTestRegistry()
+{
+    Dm().SetConnectionSettings(ReadConnectionSettings());
+    try {
+        Dm().Connection();
+    } catch (const ETallionError &error) {
+        return error.Message();
+    }
+    return QString();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Shared set-up of the tests: a fresh session state on a dataframe, with the
+// selection defaults of the main window, and the test registry connection.
+
+#include <QChar>
+#include <QString>
+
+// Creates (or recreates) the session state, applies the selection defaults
+// and loads the dataframe's properties.
+void InitSession(QChar dataframe = QLatin1Char('1'));
+void FreeSession();
+
+// Connects the data module to the test registry (database from the
+// environment, "tallion_test" under ./test). Returns the error text, or an
+// empty string when the connection works.
+QString ConnectTestRegistry();
