@@ -1,13 +1,10 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "main/fTopMain.h"
+#include "main/uApplication.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora Tallion"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmora Project Tallion"));
-    window.resize(1102, 649);
+    TTallionApplication app(argc, argv);
+    TFrmTopMain window;
     window.show();
     return app.exec();
 }

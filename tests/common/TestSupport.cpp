@@ -4,8 +4,25 @@
 #include "state/uErrors.h"
 #include "state/uSetting.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+void IsolateSettings()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString folder = QDir::tempPath() + QStringLiteral("/tallion-test-settings-%1")
+                                                   .arg(QCoreApplication::applicationPid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 void InitSession(QChar dataframe)
 {
+    IsolateSettings();
     if (SessionStateExists())
         FreeSessionState();
     CreateSessionState();

@@ -6,6 +6,10 @@
 #include <QChar>
 #include <QString>
 
+// Points the settings key at a folder of the test run, so tests never touch
+// the user's own settings. InitSession calls it.
+void IsolateSettings();
+
 // Creates (or recreates) the session state, applies the selection defaults
 // and loads the dataframe's properties.
 void InitSession(QChar dataframe = QLatin1Char('1'));

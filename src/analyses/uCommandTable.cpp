@@ -1,0 +1,267 @@
+#include "uCommandTable.h"
+
+#include "query/uMaakSql.h"
+#include "state/uSetting.h"
+
+namespace {
+
+using S = TSubject;
+constexpr TRoutine Top = TRoutine::MaakTop;
+constexpr TRoutine Dist = TRoutine::ToonSexAge;
+constexpr TRoutine Nox = TRoutine::ToonSexAgeNox;
+
+#define CELL "18*p.sex+least(p.age div 5,17) as AgeGroup,"
+
+}  // namespace
+
+const QVector<TCommand> &CommandTable()
+{
+    static const QVector<TCommand> table = {
+        // Distributions by sex and age: the title column holds the subject word.
+        {"MiEpiNum", Dist, S::Epi, "d.EpDia", 1, CELL "count(*) as Aantal", "episodetitles", "", 0, cfClearOBit},
+        {"MiEpiNumPat", Dist, S::Epi, "d.EpDia", 1, CELL "count(distinct c.patid) as Aantal", "patient with episode",
+         "", 0, cfNone},
+        {"MiEpiNumEnc", Dist, S::Epi, "d.EpDia", 1, CELL "count(distinct c.id) as Aantal", "encounters with episode",
+         "", 0, cfNone},
+        {"MiDiaNum", Dist, S::Epi, "d.Dia", 1, CELL "count(*) as Aantal", "diagnosis", "", 0, cfNone},
+        {"MiDiaNumPat", Dist, S::Epi, "d.Dia", 1, CELL "count(distinct c.patid) as Aantal", "patients with diagnosis",
+         "", 0, cfNone},
+        {"MiDiaNumEnc", Dist, S::Epi, "d.Dia", 1, CELL "count(distinct c.id) as Aantal", "encounters with diagnosis",
+         "", 0, cfNone},
+        {"MiRfeNum", Dist, S::Rfe, "", 1, CELL "count(itr.id) as Aantal", "RFEs", "", 0, cfNone},
+        {"MiRfeNumPat", Dist, S::Rfe, "", 1, CELL "count(distinct c.patid) as Aantal", "Patients with RFEs", "", 0,
+         cfNone},
+        {"MiRfeNumEnc", Dist, S::Rfe, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with RFEs", "", 0,
+         cfNone},
+        {"MiHistNum", Dist, S::Hist, "", 1, CELL "count(ith.id) as Aantal", "history", "", 0, cfNone},
+        {"MiHistNumPat", Dist, S::Hist, "", 1, CELL "count(distinct c.patid) as aantal", "patients with history", "",
+         0, cfNone},
+        {"MiHistNumEnc", Dist, S::Hist, "", 1, CELL "count(distinct c.id) as aantal", "encounters with history", "",
+         0, cfNone},
+        {"MiRfHiNum", Dist, S::RfHi, "", 1, CELL "count(*) as Aantal", "RFEs/history", "", 0, cfNone},
+        {"MiRfHiNumPat", Dist, S::RfHi, "", 1, CELL "count(distinct c.patid) as Aantal", "patients with RFE/history",
+         "", 0, cfNone},
+        {"MiRfHiNumEnc", Dist, S::RfHi, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with RFE/history",
+         "", 0, cfNone},
+        {"MiIntNum", Dist, S::Int, "", 1, CELL "count(iti.id) as aantal", "interventions", "", 0, cfNone},
+        {"MiIntNumPat", Dist, S::Int, "", 1, CELL "count(distinct c.patid) as aantal", "patients with interventions",
+         "", 0, cfNone},
+        {"MiIntNumEnc", Dist, S::Int, "", 1, CELL "count(distinct c.id) as aantal", "encounters with interventions",
+         "", 0, cfNone},
+        {"MiRefNum", Dist, S::Ref, "", 1, CELL "count(*) as Aantal", "referrals", "", 0, cfNone},
+        {"MiRefNumPat", Dist, S::Ref, "", 1, CELL "count(distinct c.patid) as Aantal", "patient with referrals", "", 0,
+         cfNone},
+        {"MiRefNumEnc", Dist, S::Ref, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with referrals", "", 0,
+         cfNone},
+        {"MiMedNum", Dist, S::Med, "", 1, CELL "count(*) as Aantal", "medication", "", 0, cfNone},
+        {"MiMedNumPat", Dist, S::Med, "", 1, CELL "count(distinct c.patid) as Aantal", "patients with medication", "",
+         0, cfNone},
+        {"MiMedNumEnc", Dist, S::Med, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with medication", "",
+         0, cfNone},
+        {"MiMedNumDd", Dist, S::Epi, "", 1, CELL "m.GpkNr,m.HpkNr,m.Hoeveel,count(*) as Aantal", "medication", "", 0,
+         cfDdd},
+        {"MiLabNum", Dist, S::Lab, "", 1, CELL "count(*) as Aantal", "investigations", "", 0, cfLabTitle},
+        {"MiLabNumPat", Dist, S::Lab, "", 1, CELL "count(distinct c.patid) as Aantal", "patients with investigations",
+         "", 0, cfLabTitle},
+        {"MiLabNumEnc", Dist, S::Lab, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with investigations",
+         "", 0, cfLabTitle},
+        {"MiEncNum", Dist, S::Contact, "", 2, CELL "count(*) as aantal", "encounters", "", 0, cfNone},
+        {"MiSubEncNum", Dist, S::Episode, "", 2, CELL "count(*) as aantal", "subencounters", "", 0, cfNone},
+        {"MiPatAct", Dist, S::PatAct, "", 0, CELL "count(distinct c.patid) as Aantal", "active patients", "", 0,
+         cfNone},
+
+        // Sex-age by episode status: the select list is given whole.
+        {"MiEpiSexage", Nox, S::Epi, "d.EpDia", 1, "d.nox," CELL "count(*) as Aantal",
+         "Episodes incident (N) and restprevalent (X)", "AgeGroup", 0, cfClearOBit},
+        {"MiDiaSexage", Nox, S::Epi, "d.dia", 0, "d.Nox," CELL "count(d.dia) as Aantal",
+         "Diagnoses by new (N) and old (X,O)", "Code", 0, cfNone},
+        {"MiRfeSexage", Nox, S::Rfe, "", 0, "d.Nox," CELL "count(itr.code) as Aantal", "RFEs by new (N) and old (X,O)",
+         "Code", 0, cfNone},
+        {"MiHistSexage", Nox, S::Hist, "", 1, "d.Nox," CELL "count(ith.code) as Aantal",
+         "History by new (N) and old (X,O)", "Code", 0, cfNone},
+        {"MiRfHiSexage", Nox, S::RfHi, "", 0, "d.Nox," CELL "count(*) as Aantal",
+         "RFEs/history by new (N) and old (X,O)", "Code", 0, cfNone},
+        {"MiIntSexage", Nox, S::Int, "", 0, "d.Nox," CELL "count(iti.code) as Aantal",
+         "Interventions by new (N) and old (X,O)", "Code", 0, cfNone},
+        {"MiRefSexage", Nox, S::Ref, "", 0, "d.Nox," CELL "count(rf.provtyp) as Aantal",
+         "Referrals by new (N) and old (X,O)", "AgeGroup", 0, cfNone},
+        {"MiMedSexage", Nox, S::Med, "", 1, CELL "d.Nox,count(m.id) as Aantal", "Medication by new (N) and old (X,O)",
+         "AgeGroup", 0, cfNone},
+        {"MiMedSexageDd", Nox, S::Med, "", 1, CELL "d.Nox,m.GpkNr,m.HpkNr,m.Hoeveel,count(*) as Aantal",
+         "Prescribed DD's by new (N) and old (X,O)", "GpkNr", 0, cfDdd},
+        {"MiLabSexage", Nox, S::Lab, "", 1, CELL "d.Nox,count(*) as Aantal",
+         "investigations by new (N) and old (X,O)", "AgeGroup", 0, cfLabTitle},
+
+        // Top lists.
+        {"MiEpiTop", Top, S::Epi, "d.EpDia", 1, "d.EpDia", "Top 20 of episodes", "Epdia", 1, cfClearOBit},
+        {"MiEpiTopEpititles", Top, S::Epi, "d.EpDia", 1, "d.epDia", "Top 20 of episode encounters", "Epdia", 1, cfNone},
+        {"MiEpiDia", Top, S::Epi, "d.epDia", 1, "d.Dia", "Diagnoses for episode", "Dia", 1, cfNone},
+        {"MiEpiRfe", Top, S::Epi, "d.Epdia", 1, "itr.code", "RFEs for episodetitle", "Code", 2, cfNone},
+        {"MiEpiHist", Top, S::Epi, "d.Epdia", 0, "ito.Code", "History for episode", "Code", 1, cfNone},
+        {"MiEpiRfHi", Top, S::Epi, "d.Epdia", 1, "ito.code", "RFEs/history for episodetitle", "code", 2, cfNone},
+        {"MiEpiInt", Top, S::Epi, "d.Epdia", 1, "iti.code", "Interventions for episodetitle", "Code", 3, cfNone},
+        {"MiEpiRef", Top, S::Epi, "d.Epdia", 1, "rf.provtyp", "Referrals for episodetitles", "provtyp", 4, cfNone},
+        {"MiEpiMed", Top, S::Epi, "d.epdia", 1, "m.Gpknr", "Medication for episode", "GpkNr", 7, cfNone},
+        {"MiEpiDD", Top, S::Epi, "d.EpDia", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "Prescribed daily dose per drugs for episode",
+         "GpkNr", 8, cfNone},
+        {"MiEpiLab", Top, S::Epi, "d.epdia", 1, "l.labcodeid", "investigations for episode", "LabcodeId", 6,
+         cfLabTitle},
+        {"MiDiaTop", Top, S::Epi, "d.Dia", 1, "d.Dia", "Top 20 of diagnoses", "Dia", 1, cfNone},
+        {"MiDiaRfe", Top, S::Epi, "d.Dia", 1, "itr.code", "RFEs for diagnosis", "Code", 2, cfNone},
+        {"MiDiaHist", Top, S::Epi, "d.dia", 1, "ito.code", "History for diagnose", "Code", 1, cfNone},
+        {"MiDiaRfHi", Top, S::Epi, "d.Dia", 1, "ito.code", "RFEs/history for diagnosis", "Code", 2, cfNone},
+        {"MiDiaInt", Top, S::Epi, "d.Dia", 1, "iti.code", "Interventions for diagnosis", "Code", 3, cfNone},
+        {"MiDiaRef", Top, S::Epi, "d.Dia", 1, "rf.provtyp", "Referrals for diagnosis", "ProvTyp", 4, cfNone},
+        {"MiDiaMed", Top, S::Epi, "d.dia", 1, "m.gpknr", "Medication for diagnose", "GpkNr", 7, cfNone},
+        {"MiDiaDD", Top, S::Epi, "d.Dia", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "Prescribed daily dose per drugs for diagnose",
+         "GpkNr", 8, cfNone},
+        {"MiDiaLab", Top, S::Epi, "d.dia", 1, "l.labcodeid", "investigations for diagnose", "LabcodeId", 6,
+         cfLabTitle},
+        {"MiRfeTop", Top, S::Rfe, "", 1, "itr.code", "Top 20 of RFEs", "Code", 2, cfNone},
+        {"MiRfeEpi", Top, S::Rfe, "", 1, "d.Epdia", "Episodes for RFE", "Epdia", 1, cfNone},
+        {"MiRfeDia", Top, S::Rfe, "", 1, "d.Dia", "Diagnoses for RFE", "Dia", 1, cfNone},
+        {"MiRfeInt", Top, S::Rfe, "", 1, "iti.code", "Interventions for RFE", "Code", 3, cfNone},
+        {"MiRfeHist", Top, S::Rfe, "", 1, "ith.code", "History for RFE", "Code", 1, cfNone},
+        {"MiRfeRef", Top, S::Rfe, "", 1, "rf.provtyp", "Referrals for RFE", "provtyp", 4, cfNone},
+        {"MiRfeMed", Top, S::Rfe, "", 1, "m.gpknr", "Medication with RFE", "GpkNr", 7, cfNone},
+        {"MiRfeDd", Top, S::Rfe, "", 1, "m.gpknr,m.HpkNr,m.hoeveel", "Prescribed daily dose per drugs for RFE", "GpkNr",
+         8, cfNone},
+        {"MiRfeLab", Top, S::Rfe, "", 1, "l.labcodeid", "investigations with RFE", "LabcodeId", 6, cfLabTitle},
+        {"MiHistTop", Top, S::Hist, "", 1, "ito.code", "Top 20 of history", "code", 1, cfNone},
+        {"MiHistEpi", Top, S::Hist, "", 1, "d.Epdia", "Episodes for history", "Epdia", 1, cfNone},
+        {"MiHistDia", Top, S::Hist, "", 1, "d.Dia", "Diagnoses for history", "Dia", 1, cfNone},
+        {"MiHistRfe", Top, S::Hist, "", 1, "itr.code", "RFEs for history", "Code", 2, cfNone},
+        {"MiHistInt", Top, S::Hist, "", 1, "iti.code", "Interventions for history", "Code", 3, cfNone},
+        {"MiHistRef", Top, S::Hist, "", 1, "rf.provtyp", "Referrals for history", "provtyp", 4, cfNone},
+        {"MiHistMed", Top, S::Hist, "", 1, "m.gpknr", "Medication with history", "GpkNr", 7, cfNone},
+        {"MiHistDd", Top, S::Hist, "", 1, "m.gpknr,m.HpkNr,m.Hoeveel", "Prescribed daily dose per drugs for history",
+         "GpkNr", 8, cfNone},
+        {"MiHistLab", Top, S::Hist, "", 1, "l.labcodeid", "investigations with history", "LabCodeId", 6, cfLabTitle},
+        {"MiRfHiTop", Top, S::RfHi, "", 1, "ito.code", "Top 20 of RFEs/history", "Code", 2, cfNone},
+        {"MiRfHiEpi", Top, S::RfHi, "", 1, "d.Epdia", "Episodes for RFE/history", "Epdia", 1, cfNone},
+        {"MiRfHiDia", Top, S::RfHi, "", 1, "d.Dia", "Diagnoses for RFE/history", "Dia", 1, cfNone},
+        {"MiRfHiInt", Top, S::RfHi, "", 1, "iti.code", "Interventions for RFE/history", "Code", 3, cfNone},
+        {"MiRfHiRef", Top, S::RfHi, "", 1, "rf.provtyp", "Referrals for Rfe/history", "ProvTyp", 4, cfNone},
+        {"MiRfHiMed", Top, S::RfHi, "", 1, "m.gpknr", "Medication with RFE/history", "GpkNr", 7, cfNone},
+        {"MiRfHiDd", Top, S::RfHi, "", 1, "m.gpknr,m.HpkNr,m.hoeveel",
+         "Prescribed daily dose per drugs for RFE/history", "GpkNr", 8, cfNone},
+        {"MiIntTop", Top, S::Int, "", 1, "iti.code", "Top 20 of interventions", "Code", 3, cfNone},
+        {"MiIntEpi", Top, S::Int, "", 1, "d.Epdia", "Episodes for intervention", "Epdia", 1, cfNone},
+        {"MiIntDia", Top, S::Int, "", 1, "d.Dia", "Diagnoses for intervention", "Dia", 1, cfNone},
+        {"MiIntRfe", Top, S::Int, "", 1, "itr.code", "RFEs for intervention", "Code", 2, cfNone},
+        {"MiIntHist", Top, S::Int, "", 1, "ith.code", "History for intervention", "Code", 1, cfNone},
+        {"MiIntRfHi", Top, S::Int, "", 1, "ito.code", "RFEs/history for intervention", "Code", 2, cfNone},
+        {"MiIntRef", Top, S::Int, "", 1, "rf.provtyp", "Referrals", "ProvTyp", 4, cfAllInterventions},
+        {"MiIntMed", Top, S::Int, "", 1, "m.gpknr", "Medication with intervention", "GpkNr", 7, cfNone},
+        {"MiIntDD", Top, S::Int, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "Prescribed daily dose per drugs for intervention",
+         "GpkNr", 8, cfNone},
+        {"MiIntLab", Top, S::Int, "", 1, "l.labcodeid", "investigations with intervention", "LabcodeId", 6,
+         cfLabTitle},
+        {"MiRefTop", Top, S::Ref, "", 1, "rf.provtyp", "Top 20 of referrals", "provtyp", 4, cfNone},
+        {"MiRefEpi", Top, S::Ref, "", 1, "d.epdia", "Episodes for referral", "Epdia", 1, cfNone},
+        {"MiRefDia", Top, S::Ref, "", 1, "d.dia", "Diagnoses for referral", "Dia", 1, cfNone},
+        {"MiREfRfe", Top, S::Ref, "", 1, "itr.code", "Reasons for Encounter for referral", "Code", 2, cfNone},
+        {"MiRefHist", Top, S::Ref, "", 1, "ith.code", "History with referral", "code", 1, cfNone},
+        {"MiRefMed", Top, S::Ref, "", 1, "m.GpkNr", "Medication with referral", "GpkNr", 7, cfNone},
+        {"MiREfDD", Top, S::Ref, "", 1, "m.GpkNr,m.hpknr,m.Hoeveel", "Prescribed daily dose per drugs with referral",
+         "GpkNr", 8, cfNone},
+        {"MiRefLab", Top, S::Ref, "", 1, "l.labcodeid", "investigations with referral", "LabcodeId", 6, cfLabTitle},
+        {"MiMedTop", Top, S::Med, "", 1, "m.GpkNr", "Medication", "GpkNr", 7, cfNone},
+        {"MiMedTopDd", Top, S::Med, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "Prescribed daily dose per drugs", "GpkNr", 8,
+         cfNone},
+        {"MiMedEpi", Top, S::Med, "", 0, "d.EpDia", "Episodes for medication", "EpDia", 1, cfNone},
+        {"MiMedDia", Top, S::Med, "", 1, "d.Dia", "Diagnoses for medication", "Dia", 1, cfNone},
+        {"MiMedRfe", Top, S::Med, "", 1, "itr.code", "RFEs with medication", "code", 2, cfNone},
+        {"MiMedInt", Top, S::Med, "", 1, "iti.code", "Interventions with medication", "code", 3, cfNone},
+        {"MiMedHist", Top, S::Med, "", 1, "ito.code", "History with medication", "Code", 1, cfNone},
+        {"MiMedRfHi", Top, S::Med, "", 1, "ito.code", "RFEs/history with medication", "Code", 2, cfNone},
+        {"MiMedRef", Top, S::Med, "", 1, "rf.provtyp", "Referrals with medication", "ProvTyp", 4, cfNone},
+        {"MiMedLab", Top, S::Med, "", 1, "l.LabCodeId", "investigations for medication", "LabCodeId", 6, cfLabTitle},
+        {"MiLabTop", Top, S::Lab, "", 1, "l.labcodeid", "investigations", "labcodeid", 6, cfLabTitle},
+        {"MiLabEpi", Top, S::Lab, "", 1, "d.EpDia", "episodes for measurement", "EpDia", 1, cfLabTitle},
+        {"MiLabDia", Top, S::Lab, "", 1, "d.Dia", "diagnoses for measurement", "Dia", 1, cfLabTitle},
+        {"MiLabRfe", Top, S::Lab, "", 1, "itr.code", "RFEs with measurement", "Code", 2, cfLabTitle},
+        {"MiLabInt", Top, S::Lab, "", 1, "iti.code", "interventions with measurement", "Code", 3, cfLabTitle},
+        {"MiLabHist", Top, S::Lab, "", 1, "ito.code", "history with measurement", "Code", 1, cfLabTitle},
+        {"MiLabRfHi", Top, S::Lab, "", 1, "ito.code", "RFEs/history with measurement", "Code", 2, cfLabTitle},
+        {"MiLabRef", Top, S::Lab, "", 1, "rf.provtyp", "Referrals with measurement", "ProvTyp", 4, cfLabTitle},
+        {"MiLabMed", Top, S::Lab, "", 1, "m.GpkNr", "medication with testresult", "GpkNr", 7, cfLabTitle},
+        {"MiLabDd", Top, S::Lab, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "pescribed daily dose per drugs with testresult",
+         "GpkNr", 8, cfLabTitle},
+    };
+    return table;
+}
+
+#undef CELL
+
+const TCommand *FindCommand(const QString &item)
+{
+    for (const TCommand &command : CommandTable())
+        if (item.compare(QLatin1String(command.item), Qt::CaseInsensitive) == 0)
+            return &command;
+    return nullptr;
+}
+
+QString ComposeStatement(const TCommand &command)
+{
+    const QString list = QString::fromLatin1(command.selectList);
+    const int status = command.statusSwitch;
+    switch (command.subject) {
+    case TSubject::Epi:
+        return EpiQuery(QString::fromLatin1(command.codeColumn), list, status);
+    case TSubject::Rfe:
+        return RfeQuery(list, status);
+    case TSubject::Hist:
+        return HistQuery(list, status);
+    case TSubject::RfHi:
+        return RfHiQuery(list, status);
+    case TSubject::Int:
+        return IntQuery(list, status);
+    case TSubject::Ref:
+        return RefQuery(list, status);
+    case TSubject::Med:
+        return MedQuery(list, status);
+    case TSubject::Lab:
+        return LabQuery(list, status);
+    case TSubject::Contact:
+        return ContactQuery(list, SubjectFilter(QString(), TTermKind::Condition, 2, 1), false);
+    case TSubject::Episode:
+        return EpisodeQuery(list, SubjectFilter(QString(), TTermKind::Condition, 2, 1), false);
+    case TSubject::PatAct:
+        return ContactQuery(list, PatientFilter(1), false);
+    }
+    return QString();
+}
+
+QString LabTitle(const QString &title)
+{
+    const int at = title.indexOf(QLatin1String("testres"));
+    if (!Setting().fTestAbnormal || at < 0)
+        return title;
+    return title.left(at) + QStringLiteral("abnormal ") + title.mid(at);
+}
+
+QString CommandTitle(const TCommand &command)
+{
+    QString title = QString::fromLatin1(command.title);
+    if ((command.flags & cfAllInterventions) && Setting().fIcpcList.isEmpty())
+        title += QStringLiteral(" for all interventions");
+    if (command.flags & cfLabTitle)
+        title = LabTitle(title);
+    return title;
+}
+
+TStatusGuard::TStatusGuard(const TCommand &command)
+{
+    if (command.flags & cfClearOBit) {
+        fActive = true;
+        fSaved = Setting().fNoxState;
+        Setting().fNoxState = fSaved & ~4;
+    }
+}
+
+TStatusGuard::~TStatusGuard()
+{
+    if (fActive && SessionStateExists())
+        Setting().fNoxState = fSaved;
+}

@@ -1,0 +1,845 @@
+#include "fTopMain.h"
+
+#include "data/Datamod.h"
+#include "main/fAboutTop.h"
+#include "main/uMenuTable.h"
+#include "main/uTitlePanel.h"
+#include "state/uErrors.h"
+#include "state/uSetting.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+TFrmTopMain *gInstance = nullptr;
+
+std::function<bool(QWidget *)> &CloseConfirmation()
+{
+    static std::function<bool(QWidget *)> confirm = [](QWidget *parent) {
+        return QMessageBox::question(parent, QApplication::applicationName(),
+                                     QStringLiteral("Are you certain you want to leave the program?"),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    return confirm;
+}
+
+QString Latin(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+constexpr int kSizePanelWidth = 202;
+
+}  // namespace
+
+TFrmTopMain::TFrmTopMain(QWidget *parent) : QMainWindow(parent)
+{
+    gInstance = this;
+    FormCreate();
+}
+
+TFrmTopMain::~TFrmTopMain()
+{
+    if (gInstance == this)
+        gInstance = nullptr;
+    if (SessionStateExists())
+        FreeSessionState();
+}
+
+TFrmTopMain *TFrmTopMain::Instance()
+{
+    return gInstance;
+}
+
+void TFrmTopMain::SetCloseConfirmation(std::function<bool(QWidget *)> confirm)
+{
+    CloseConfirmation() = std::move(confirm);
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+void TFrmTopMain::FormCreate()
+{
+    CreateSessionState();
+    setObjectName(QStringLiteral("FrmTopMain"));
+    setWindowTitle(QStringLiteral("Velmora Project Tallion"));
+
+    TSetting &s = Setting();
+    s.fCodeType = 0;
+    s.fNoxState = 7;
+    s.fVzkState = 3;
+    s.fCtDiaState = 3;
+    s.fCtEpState = 3;
+    s.fBasePopState = false;
+    s.fEncState = 31;
+    s.fAgeState = kAllAgeBands;
+    s.fSexState = 3;
+    s.fProgPad = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + QDir::separator();
+    s.fLogFile = s.fProgPad + QStringLiteral("logfile.txt");
+
+    BuildMenus();
+    BuildCentralArea();
+    BuildStatusBar();
+    SetPaneDia(QStringLiteral("NXO"));
+    RegisterHandlers();
+
+    Item(QStringLiteral("MiInfoAtc"))->setVisible(false);
+    Item(QStringLiteral("MiInfoManualX"))->setVisible(false);
+    Item(QStringLiteral("MiEpiOtherInc"))->setVisible(Item(QStringLiteral("MiEpiOtherPrev"))->isVisible());
+
+    resize(1102, 649);
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void TFrmTopMain::BuildMenus()
+{
+    QHash<QString, QMenu *> menus;
+    for (const TMenuDef &def : MainMenus()) {
+        QMenu *menu = menuBar()->addMenu(Latin(def.caption));
+        menu->setObjectName(Latin(def.name));
+        menu->menuAction()->setObjectName(Latin(def.name));
+        menu->setToolTipsVisible(false);
+        menus.insert(Latin(def.name), menu);
+        fItems.insert(Latin(def.name), menu->menuAction());
+        if (def.flags & mfHidden)
+            menu->menuAction()->setVisible(false);
+        connect(menu, &QMenu::triggered, this, &TFrmTopMain::OnMenuTriggered);
+    }
+
+    fDataGroup = new QActionGroup(this);
+    fSexAgeGroup = new QActionGroup(this);
+    fTopGroup = new QActionGroup(this);
+
+    for (const TMenuItemDef &def : MainMenuItems()) {
+        QMenu *menu = menus.value(Latin(def.menu));
+        Q_ASSERT(menu);
+        if (def.flags & mfSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = nullptr;
+        if (def.flags & mfSubmenu) {
+            QMenu *submenu = menu->addMenu(Latin(def.caption));
+            submenu->setObjectName(Latin(def.name));
+            menus.insert(Latin(def.name), submenu);
+            action = submenu->menuAction();
+        } else {
+            action = menu->addAction(Latin(def.caption));
+        }
+        action->setObjectName(Latin(def.name));
+        action->setStatusTip(Latin(def.hint));
+        if (*def.shortcut)
+            action->setShortcut(QKeySequence(Latin(def.shortcut)));
+        if (def.flags & mfCheckable) {
+            action->setCheckable(true);
+            action->setChecked(def.flags & mfChecked);
+        }
+        if (def.flags & mfHidden)
+            action->setVisible(false);
+        if (def.flags & mfDisabled)
+            action->setEnabled(false);
+        switch (def.radioGroup) {
+        case rgDataframe:
+            fDataGroup->addAction(action);
+            break;
+        case rgSexAge:
+            fSexAgeGroup->addAction(action);
+            break;
+        case rgTop:
+            fTopGroup->addAction(action);
+            break;
+        default:
+            break;
+        }
+        fItems.insert(Latin(def.name), action);
+    }
+    // A menu bar action triggers through its menu's signal only.
+    connect(fSexAgeGroup, &QActionGroup::triggered, this, &TFrmTopMain::OnSexAgeTypeChosen);
+    connect(fTopGroup, &QActionGroup::triggered, this, &TFrmTopMain::OnTopTypeChosen);
+    connect(Item(QStringLiteral("MiSelAgeGroup5")), &QAction::toggled, this, &TFrmTopMain::OnAgeGroupToggled);
+    connect(Item(QStringLiteral("MiSelTestAbnormal")), &QAction::toggled, this, &TFrmTopMain::OnAbnormalToggled);
+}
+
+void TFrmTopMain::BuildCentralArea()
+{
+    fSplitter = new QSplitter(Qt::Horizontal, this);
+    fSplitter->setHandleWidth(7);
+    fSplitter->setChildrenCollapsible(false);
+
+    fTitlePanel = new TTitlePanel(fSplitter);
+    fSplitter->addWidget(fTitlePanel);
+
+    fSizePanel = new QWidget(fSplitter);
+    fSizePanel->setObjectName(QStringLiteral("SizePanel"));
+    auto *panelLayout = new QVBoxLayout(fSizePanel);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    fGbSelection = new QGroupBox(QStringLiteral("Selection"), fSizePanel);
+    fGbSelection->setObjectName(QStringLiteral("GbSelection"));
+    auto *boxLayout = new QVBoxLayout(fGbSelection);
+    boxLayout->setContentsMargins(4, 4, 4, 4);
+
+    fGrSelection = new QTableWidget(0, 2, fGbSelection);
+    fGrSelection->setObjectName(QStringLiteral("GrSelection"));
+    fGrSelection->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Label")});
+    fGrSelection->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fGrSelection->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fGrSelection->verticalHeader()->setVisible(false);
+    fGrSelection->verticalHeader()->setDefaultSectionSize(18);
+    fGrSelection->horizontalHeader()->setStretchLastSection(true);
+    fGrSelection->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    fGrSelection->setColumnWidth(0, 48);
+    QFont gridFont(QStringLiteral("Tahoma"));
+    gridFont.setPointSize(8);
+    fGrSelection->setFont(gridFont);
+    fGrSelection->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *actDelSelectie = new QAction(QStringLiteral("Verwijder selectie"), fGrSelection);
+    actDelSelectie->setObjectName(QStringLiteral("ActDelSelectie"));
+    fGrSelection->addAction(actDelSelectie);
+    connect(actDelSelectie, &QAction::triggered, this, &TFrmTopMain::ActDelSelectie);
+    boxLayout->addWidget(fGrSelection);
+    panelLayout->addWidget(fGbSelection);
+
+    fSplitter->addWidget(fSizePanel);
+    fSplitter->setStretchFactor(0, 1);
+    fSplitter->setStretchFactor(1, 0);
+    fSplitter->setSizes({1102 - kSizePanelWidth, kSizePanelWidth});
+    fSizePanel->setVisible(false);
+    setCentralWidget(fSplitter);
+}
+
+void TFrmTopMain::BuildStatusBar()
+{
+    auto makePane = [this](const char *name, int width) {
+        auto *pane = new QLabel(this);
+        pane->setObjectName(Latin(name));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAutoFillBackground(true);
+        pane->setContentsMargins(3, 0, 3, 0);
+        if (width > 0)
+            pane->setFixedWidth(width);
+        return pane;
+    };
+    fPaneRest = makePane("StatusPaneRest", 360);
+    fPaneDia = makePane("StatusPaneDia", 48);
+    fPaneEnc = makePane("StatusPaneEnc", 64);
+    fPanePat = makePane("StatusPanePat", 95);
+    fPaneTranch = makePane("StatusPaneTranch", 0);
+    fClock = makePane("ClockStatus", 105);
+    fClock->setAlignment(Qt::AlignCenter);
+    statusBar()->addWidget(fPaneRest);
+    statusBar()->addWidget(fPaneDia);
+    statusBar()->addWidget(fPaneEnc);
+    statusBar()->addWidget(fPanePat);
+    statusBar()->addWidget(fPaneTranch, 1);
+    statusBar()->addPermanentWidget(fClock);
+    statusBar()->setSizeGripEnabled(true);
+
+    fClockTimer = new QTimer(this);
+    connect(fClockTimer, &QTimer::timeout, this, &TFrmTopMain::UpdateClock);
+    fClockTimer->start(1000);
+    UpdateClock();
+    ApplyPaneColours();
+}
+
+void TFrmTopMain::RegisterHandlers()
+{
+    SetHandler(QStringLiteral("MiFileExit"), [this] { close(); });
+    SetHandler(QStringLiteral("MiSelFont"), [this] { MiSelFontClick(); });
+    SetHandler(QStringLiteral("MiSelTableRow"), [this] { MiSelTableRowClick(); });
+    SetHandler(QStringLiteral("MiHelpContents"), [this] { ShowHelpFile(); });
+    SetHandler(QStringLiteral("MiHelpSearch"), [this] { ShowHelpFile(); });
+    SetHandler(QStringLiteral("MiHelpNew"), [this] { ShowHelpFile(); });
+    SetHandler(QStringLiteral("MiHelpIntro"), [this] { ShowTitlePage(); });
+    SetHandler(QStringLiteral("MiInfoIntro"), [this] { ShowTitlePage(); });
+    SetHandler(QStringLiteral("MiHelpAbout"), [this] { ShowAboutBox(); });
+    SetHandler(QStringLiteral("MiInfoManual1"), [this] { OpenPresentation(QStringLiteral("Manual Qeb1")); });
+    SetHandler(QStringLiteral("MiInfoManual2"), [this] { OpenPresentation(QStringLiteral("Manual Qeb2")); });
+    SetHandler(QStringLiteral("MiInfoManualX"), [this] { OpenPresentation(QStringLiteral("Manual QebX")); });
+    SetHandler(QStringLiteral("MiInfoManIcpc"), [this] { OpenPresentation(QStringLiteral("ICPC Tutorial")); });
+}
+
+void TFrmTopMain::SetHandler(const QString &item, std::function<void()> handler)
+{
+    fHandlers.insert(item, std::move(handler));
+}
+
+// ---------------------------------------------------------------------------
+// Showing and closing
+
+void TFrmTopMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!fShown)
+        FormShow();
+}
+
+void TFrmTopMain::FormShow()
+{
+    if (fShown)
+        return;
+    fShown = true;
+
+    if (RegValueExists(QStringLiteral("DatabaseLocal")))
+        Dm().UseLocalServer();
+
+    const bool broad = RegReadBool(QStringLiteral("SelectionStandardAgeGroups"), false);
+    Item(QStringLiteral("MiSelAgeGroup5"))->setChecked(!broad);
+    Setting().fAgeGroups = broad ? kBroadGroups : kBands;
+
+    const QString fontName = RegReadString(QStringLiteral("FontName"), QString()).trimmed();
+    if (!fontName.isEmpty()) {
+        QFont chosen = QApplication::font();
+        chosen.setFamily(fontName);
+        const int size = RegReadInteger(QStringLiteral("FontSize"), chosen.pointSize());
+        if (size >= 6 && size <= 48)
+            chosen.setPointSize(size);
+        QApplication::setFont(chosen);
+    }
+
+    // The first character of the last dataframe; an unknown code falls back to
+    // the default dataframe, since no tables exist for it.
+    QChar code = QLatin1Char('1');
+    const QString lastFile = RegReadString(QStringLiteral("SelectionFile"), QString()).trimmed();
+    if (!lastFile.isEmpty() && FindDataframe(lastFile.at(0).toLower()))
+        code = lastFile.at(0).toLower();
+    SetupDataframe(code);
+    UpdateCaption();
+    fTitlePanel->ShowDataframe();
+    CheckDataframeItem();
+
+    const int sexAgeType = RegReadInteger(QStringLiteral("SelectionSexAgeType"), 0);
+    const char *sexAgeItem = sexAgeType == 1   ? "MiSelSexagePerPat"
+                             : sexAgeType == 2 ? "MiSelSexagePerYear"
+                                               : "MiSelSexagePerPatyear";
+    Item(Latin(sexAgeItem))->setChecked(true);
+    Setting().fSexAgeType = (sexAgeType == 1 || sexAgeType == 2) ? sexAgeType : 0;
+
+    TSetting &s = Setting();
+    s.fComorbPeriod = RegReadInteger(QStringLiteral("SelectionComorbidityPeriod"), 0);
+    if (s.fComorbPeriod < 0)
+        s.fComorbPeriod = 0;
+    s.fComorbVoorNa = RegReadInteger(QStringLiteral("SelectionComorbidityBeforeAfter"), 2);
+    if (s.fComorbVoorNa < 0 || s.fComorbVoorNa > 2)
+        s.fComorbVoorNa = 2;
+    s.fComorbPerPat = RegReadBool(QStringLiteral("SelectionComorbidityPerPatient"), false);
+
+    const int topType = RegReadInteger(QStringLiteral("SelectionTop40Type"), 0);
+    const char *topItem = topType == 1 ? "MiSelTopPerAge" : topType == 2 ? "MiSelTopPerPrak" : "MiSelTopNormal";
+    Item(Latin(topItem))->setChecked(true);
+    s.fTop40Type = (topType == 1 || topType == 2) ? topType : 0;
+    ApplyPaneColours();
+
+    const int width = RegReadInteger(QStringLiteral("FrmTopMainWidthICPCSelectionList"), kSizePanelWidth);
+    const int panelWidth = (width >= 60 && width <= 900) ? width : kSizePanelWidth;
+    fSplitter->setSizes({qMax(200, this->width() - panelWidth), panelWidth});
+
+    SelectActMenu();
+}
+
+void TFrmTopMain::closeEvent(QCloseEvent *event)
+{
+    if (!fConfirmed && !CloseConfirmation()(this)) {
+        event->ignore();
+        return;
+    }
+    fConfirmed = false;
+    FormClose();
+    event->accept();
+}
+
+void TFrmTopMain::CloseWithoutConfirmation()
+{
+    fConfirmed = true;
+    close();
+}
+
+void TFrmTopMain::FormClose()
+{
+    if (!SessionStateExists())
+        return;
+    RegWrite(QStringLiteral("SelectionFile"), QString(Practice().FRegType));
+    const QList<int> sizes = fSplitter->sizes();
+    if (sizes.size() == 2 && sizes.at(1) > 0)
+        RegWrite(QStringLiteral("FrmTopMainWidthICPCSelectionList"), sizes.at(1));
+    RegWrite(QStringLiteral("SelectionStandardAgeGroups"), !Item(QStringLiteral("MiSelAgeGroup5"))->isChecked());
+    RegWrite(QStringLiteral("SelectionSexAgeType"), Setting().fSexAgeType);
+    RegWrite(QStringLiteral("SelectionTop40Type"), Setting().fTop40Type);
+    FreeSessionState();
+}
+
+void TFrmTopMain::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TFrmTopMain::event(QEvent *event)
+{
+    // The hint of the menu item under the mouse goes to the first pane.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        if (!tip.isEmpty())
+            fPaneRest->setText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+QAction *TFrmTopMain::Item(const QString &name) const
+{
+    return fItems.value(name, nullptr);
+}
+
+QStringList TFrmTopMain::ItemNames() const
+{
+    QStringList names;
+    for (const TMenuItemDef &def : MainMenuItems())
+        if (!(def.flags & mfSeparator))
+            names << Latin(def.name);
+    return names;
+}
+
+bool TFrmTopMain::IsItemAvailable(const QString &name) const
+{
+    const QAction *action = Item(name);
+    if (!action || !action->isEnabled())
+        return false;
+    // Walk up through the menus that hold the item.
+    for (const TMenuItemDef &def : MainMenuItems())
+        if (Latin(def.name) == name && !(def.flags & mfSeparator))
+            return IsItemAvailable(Latin(def.menu));
+    return true;
+}
+
+void TFrmTopMain::OnMenuTriggered(QAction *action)
+{
+    if (action->menu())
+        return;
+    const QString name = action->objectName();
+    if (action->actionGroup() == fDataGroup) {
+        RunCommand(name);
+        return;
+    }
+    if (fHandlers.contains(name))
+        RunCommand(name);
+}
+
+TCommandOutcome TFrmTopMain::RunCommand(const QString &item)
+{
+    TCommandOutcome outcome;
+    QAction *action = Item(item);
+    const bool isDataframe = action && action->actionGroup() == fDataGroup;
+    if (!action || (!isDataframe && !fHandlers.contains(item))) {
+        outcome.kind = TCommandOutcome::Unknown;
+        outcome.message = QStringLiteral("Unknown command: %1").arg(item);
+        return outcome;
+    }
+    if (!IsItemAvailable(item)) {
+        outcome.kind = TCommandOutcome::Disabled;
+        outcome.message =
+            QStringLiteral("%1 is not available for this dataframe and selection").arg(action->text().remove(QLatin1Char('&')));
+        return outcome;
+    }
+    if (fCommandRunning) {
+        outcome.kind = TCommandOutcome::Disabled;
+        outcome.message = QStringLiteral("Another command is still running");
+        return outcome;
+    }
+
+    // A failing command leaves the program as it was: the selection and the
+    // dataframe state come back, the cursor is restored, the message shown.
+    const TSetting savedSetting = Setting();
+    const TPractice savedPractice = Practice();
+    fCommandRunning = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (isDataframe)
+            MiFileDataTClick(action);
+        else
+            fHandlers.value(item)();
+    } catch (const ETallionError &error) {
+        outcome.kind = TCommandOutcome::Failed;
+        outcome.message = error.Message();
+    } catch (const std::exception &error) {
+        outcome.kind = TCommandOutcome::Failed;
+        outcome.message = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        outcome.kind = TCommandOutcome::Failed;
+        outcome.message = QStringLiteral("An unexpected error stopped the command.");
+    }
+    QApplication::restoreOverrideCursor();
+    fCommandRunning = false;
+
+    if (outcome.kind == TCommandOutcome::Failed && SessionStateExists()) {
+        Setting() = savedSetting;
+        Practice() = savedPractice;
+        CheckDataframeItem();
+        UpdateCaption();
+        fTitlePanel->ShowDataframe();
+        SelectActMenu();
+        ShowError(outcome.message);
+    }
+    return outcome;
+}
+
+void TFrmTopMain::ShowError(const QString &message)
+{
+    if (fErrorSink)
+        fErrorSink(message);
+    else
+        QMessageBox::critical(this, QApplication::applicationName(), message);
+}
+
+// ---------------------------------------------------------------------------
+// Dataframes
+
+void TFrmTopMain::LoadDataframe(QChar code)
+{
+    const QString name = QStringLiteral("MiFileData") + code.toUpper();
+    RunCommand(name);
+}
+
+void TFrmTopMain::MiFileDataTClick(QAction *item)
+{
+    const QChar code = item->objectName().back().toLower();
+    item->setChecked(true);
+    if (code == Practice().FRegType)
+        return;
+
+    // Check the selected codes against the new dataframe's ICPC table before
+    // anything changes, so a failing lookup leaves the old dataframe loaded.
+    TSetting &s = Setting();
+    const TDataframeInfo *info = FindDataframe(code);
+    const QString icpcType = info ? QString::fromLatin1(info->icpcType) : QStringLiteral("1");
+    const bool checkCodes = s.fCodeType < 20 && !s.fIcpcList.isEmpty();
+    QStringList keptCodes;
+    QStringList keptTitles;
+    if (checkCodes) {
+        for (const QString &selected : s.fIcpcList) {
+            const QString title = Dm().SqS(QStringLiteral("select title from icpc") + icpcType +
+                                           QStringLiteral(" where code=") + SqlQuoted(selected));
+            if (!title.isEmpty()) {
+                keptCodes << selected;
+                keptTitles << title;
+            }
+        }
+    }
+
+    SetupDataframe(code);
+    UpdateCaption();
+    fTitlePanel->ShowDataframe();
+    if (checkCodes) {
+        ClearSelectionGrid();
+        for (int i = 0; i < keptCodes.size(); ++i)
+            AddSelectionRow(keptCodes.at(i), keptTitles.at(i));
+        s.fIcpcList = keptCodes;
+        if (keptCodes.isEmpty())
+            s.fCodeType = 0;
+    }
+    SetPaneTranch(QString());
+    Practice().EmptyDenominators();
+    SelectActMenu();
+}
+
+void TFrmTopMain::CheckDataframeItem()
+{
+    const QString name = QStringLiteral("MiFileData") + Practice().FRegType.toUpper();
+    QAction *item = Item(name);
+    if (item) {
+        item->setChecked(true);
+        return;
+    }
+    for (QAction *action : fDataGroup->actions())
+        action->setChecked(false);
+}
+
+void TFrmTopMain::UpdateCaption()
+{
+    QString caption = windowTitle();
+    const int semicolon = caption.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        caption = caption.left(semicolon);
+    setWindowTitle(caption + QStringLiteral("; ") + DataframeDisplayCode(Practice().FRegType));
+
+    QAction *perPractice = Item(QStringLiteral("MiSelTopPerPrak"));
+    if (Practice().fComparePractices) {
+        perPractice->setText(QStringLiteral("Top 20 comparing practices"));
+        perPractice->setStatusTip(QStringLiteral("The top 20 lists will compare the practices"));
+    } else {
+        perPractice->setText(QStringLiteral("Top 20 comparing years of registration"));
+        perPractice->setStatusTip(QStringLiteral("The top 20 lists will compare the years of registration"));
+    }
+    // The base-population dataframe shows its rates per 1000 patients.
+    if (Practice().FRegType == QLatin1Char('o')) {
+        Item(QStringLiteral("MiSelSexagePerPat"))->setChecked(true);
+        Setting().fSexAgeType = 1;
+        ApplyPaneColours();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Menu enabling
+
+void TFrmTopMain::SelectActMenu()
+{
+    if (!SessionStateExists())
+        return;
+    TMenuEnableInput input;
+    const TSetting &s = Setting();
+    const TPractice &p = Practice();
+    input.codeCount = s.fIcpcList.size();
+    input.codeType = s.fCodeType;
+    input.medListEmpty = s.fMedList.isEmpty();
+    input.regType = p.FRegType;
+    input.medicatie = p.fMedicatie;
+    input.meetwaarden = p.fMeetwaarden;
+
+    TMenuEnableState state;
+    for (auto it = fItems.constBegin(); it != fItems.constEnd(); ++it)
+        state.enabled.insert(it.key(), it.value()->isEnabled());
+    ::SelectActMenu(input, state);
+    for (auto it = state.enabled.constBegin(); it != state.enabled.constEnd(); ++it)
+        if (QAction *action = Item(it.key()))
+            action->setEnabled(it.value());
+    for (auto it = state.captions.constBegin(); it != state.captions.constEnd(); ++it)
+        if (QAction *action = Item(it.key()))
+            action->setText(it.value());
+    fSizePanel->setVisible(state.sizePanelVisible);
+}
+
+void TFrmTopMain::ActDelSelectie()
+{
+    TSetting &s = Setting();
+    s.fMedList.clear();
+    s.fIcpcList.clear();
+    ClearSelectionGrid();
+    s.fCodeType = 0;
+    SelectActMenu();
+}
+
+// ---------------------------------------------------------------------------
+// Selection menu
+
+void TFrmTopMain::OnSexAgeTypeChosen(QAction *action)
+{
+    const QString name = action->objectName();
+    Setting().fSexAgeType = name == QLatin1String("MiSelSexagePerPat")    ? 1
+                            : name == QLatin1String("MiSelSexagePerYear") ? 2
+                                                                          : 0;
+    if (SessionStateExists()) {
+        TPractice &p = Practice();
+        p.SetPatSexAgeNr(EmptySexAgeRows());
+    }
+    ApplyPaneColours();
+}
+
+void TFrmTopMain::OnTopTypeChosen(QAction *action)
+{
+    const QString name = action->objectName();
+    Setting().fTop40Type = name == QLatin1String("MiSelTopPerAge")    ? 1
+                           : name == QLatin1String("MiSelTopPerPrak") ? 2
+                                                                      : 0;
+    ApplyPaneColours();
+}
+
+void TFrmTopMain::OnAgeGroupToggled(bool checked)
+{
+    if (SessionStateExists())
+        Setting().fAgeGroups = checked ? kBands : kBroadGroups;
+}
+
+void TFrmTopMain::OnAbnormalToggled(bool checked)
+{
+    if (SessionStateExists())
+        Setting().fTestAbnormal = checked;
+}
+
+void TFrmTopMain::ApplyPaneColours()
+{
+    if (!fPanePat || !SessionStateExists())
+        return;
+    auto colourFor = [this](int type) {
+        switch (type) {
+        case 1:
+            return palette().color(QPalette::ToolTipBase);
+        case 2:
+            return QColor(Qt::green);
+        default:
+            return palette().color(QPalette::Button);
+        }
+    };
+    QPalette tranch = fPaneTranch->palette();
+    tranch.setColor(QPalette::Window, colourFor(Setting().fSexAgeType));
+    fPaneTranch->setPalette(tranch);
+    QPalette pat = fPanePat->palette();
+    pat.setColor(QPalette::Window, colourFor(Setting().fTop40Type));
+    fPanePat->setPalette(pat);
+}
+
+void TFrmTopMain::MiSelFontClick()
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, QApplication::font(), this);
+    if (!ok)
+        return;
+    QApplication::setFont(chosen);
+    RegWrite(QStringLiteral("FontName"), chosen.family());
+    RegWrite(QStringLiteral("FontSize"), chosen.pointSize());
+    RegWrite(QStringLiteral("GridRowHeight"), QFontInfo(chosen).pixelSize() + 3);
+}
+
+void TFrmTopMain::MiSelTableRowClick()
+{
+    const QString shown = QString::number(RegReadInteger(QStringLiteral("GridRowHeight"),
+                                                         QApplication::font().pointSize() * 2));
+    bool ok = false;
+    const QString entered = QInputDialog::getText(this, QStringLiteral("Default rowheight in tables"),
+                                                  QStringLiteral("Enter value"), QLineEdit::Normal, shown, &ok);
+    if (!ok)
+        return;
+    bool whole = false;
+    const int value = entered.trimmed().toInt(&whole);
+    if (whole && value > 0 && entered.trimmed() != shown)
+        RegWrite(QStringLiteral("GridRowHeight"), value);
+}
+
+// ---------------------------------------------------------------------------
+// Help
+
+void TFrmTopMain::ShowHelpFile()
+{
+    const QString file = Setting().fProgPad + QStringLiteral("Tallion.chm");
+    if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return;
+    QMessageBox::information(this, QApplication::applicationName(),
+                             QStringLiteral("The help file %1 is not available on this computer.").arg(file));
+}
+
+void TFrmTopMain::OpenPresentation(const QString &name)
+{
+    QDir folder(Setting().fProgPad);
+    folder.cdUp();
+    const QString file = folder.absoluteFilePath(QStringLiteral("Manuals/") + name + QStringLiteral(".ppt"));
+    if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return;
+    QMessageBox::information(this, QApplication::applicationName(),
+                             QStringLiteral("The presentation %1 is not available on this computer.").arg(file));
+}
+
+void TFrmTopMain::ShowTitlePage()
+{
+    TFrmTitlePage page(this);
+    page.exec();
+}
+
+void TFrmTopMain::ShowAboutBox()
+{
+    TFrmAboutTop about(this);
+    about.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Panes and the selection panel
+
+void TFrmTopMain::SetPaneRest(const QString &text)
+{
+    fPaneRest->setText(text);
+}
+
+void TFrmTopMain::SetPaneDia(const QString &text)
+{
+    fPaneDia->setText(text);
+    Setting().fPaneDia = text;
+}
+
+void TFrmTopMain::SetPaneEnc(const QString &text)
+{
+    fPaneEnc->setText(text);
+    Setting().fPaneEnc = text;
+}
+
+void TFrmTopMain::SetPanePat(const QString &text)
+{
+    fPanePat->setText(text);
+    Setting().fPanePat = text;
+}
+
+void TFrmTopMain::SetPaneTranch(const QString &text)
+{
+    fPaneTranch->setText(text);
+    Setting().fPaneTranch = text;
+}
+
+QString TFrmTopMain::PaneText(const QString &paneName) const
+{
+    const QLabel *pane = findChild<QLabel *>(paneName);
+    return pane ? pane->text() : QString();
+}
+
+void TFrmTopMain::UpdateClock()
+{
+    fClock->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm")));
+}
+
+void TFrmTopMain::ClearSelectionGrid()
+{
+    fGrSelection->setRowCount(0);
+}
+
+void TFrmTopMain::AddSelectionRow(const QString &code, const QString &label)
+{
+    const int row = fGrSelection->rowCount();
+    fGrSelection->insertRow(row);
+    fGrSelection->setItem(row, 0, new QTableWidgetItem(code));
+    fGrSelection->setItem(row, 1, new QTableWidgetItem(label));
+}
+
+void TFrmTopMain::SetSelectionCaption(const QString &caption)
+{
+    fGbSelection->setTitle(caption);
+}
+
+QString TFrmTopMain::SelectionCaption() const
+{
+    return fGbSelection->title();
+}
+
+bool TFrmTopMain::SizePanelVisible() const
+{
+    return !fSizePanel->isHidden();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// The main window: menus, status panes, the selection side panel, the
+// dataframe loading and the dispatch of every menu command.
+
+#include "main/uSelectActMenu.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTableWidget;
+class QTimer;
+class TTitlePanel;
+
+// How a command ended.
+struct TCommandOutcome {
+    enum Kind { Ran, Failed, Disabled, Unknown } kind = Ran;
+    QString message;
+};
+
+class TFrmTopMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TFrmTopMain(QWidget *parent = nullptr);
+    ~TFrmTopMain() override;
+
+    // The one main window of the process (nullptr before it is created).
+    static TFrmTopMain *Instance();
+
+    // Reads the preferences, loads the last dataframe and enables the menus;
+    // runs once, when the window is first shown (or called directly).
+    void FormShow();
+
+    // Runs a menu command by item name through the command wrapper: wait
+    // cursor, errors caught and shown, the selection state restored after a
+    // failure. A disabled or unknown item does not run.
+    TCommandOutcome RunCommand(const QString &item);
+
+    // Menu items by name ("MiEpiTop", and the menus "MiEpi"...).
+    QAction *Item(const QString &name) const;
+    QStringList ItemNames() const;
+    // Enabled, and every menu above it enabled too.
+    bool IsItemAvailable(const QString &name) const;
+
+    void SelectActMenu();
+    void ActDelSelectie();
+    void LoadDataframe(QChar code);  // as choosing its File menu item
+
+    // Status panes; each writes the selection state's mirror too.
+    void SetPaneRest(const QString &text);
+    void SetPaneDia(const QString &text);
+    void SetPaneEnc(const QString &text);
+    void SetPanePat(const QString &text);
+    void SetPaneTranch(const QString &text);
+    QString PaneText(const QString &paneName) const;
+
+    // The selection side panel, written by the selection dialogs.
+    QTableWidget *GrSelection() const { return fGrSelection; }
+    void ClearSelectionGrid();
+    void AddSelectionRow(const QString &code, const QString &label);
+    void SetSelectionCaption(const QString &caption);
+    QString SelectionCaption() const;
+    bool SizePanelVisible() const;
+
+    // The result window a command opened last (for the command-line tool).
+    QWidget *LastResultWindow() const { return fLastResult; }
+    void SetLastResultWindow(QWidget *window) { fLastResult = window; }
+
+    // Registers the handler of a menu item; the command wrapper runs it.
+    void SetHandler(const QString &item, std::function<void()> handler);
+
+    // Hooks for the command-line tool and tests.
+    using TErrorSink = std::function<void(const QString &message)>;
+    void SetErrorSink(TErrorSink sink) { fErrorSink = std::move(sink); }
+    static void SetCloseConfirmation(std::function<bool(QWidget *)> confirm);
+    void CloseWithoutConfirmation();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void BuildMenus();
+    void BuildStatusBar();
+    void BuildCentralArea();
+    void RegisterHandlers();
+    void MiFileDataTClick(QAction *item);
+    void OnMenuTriggered(QAction *action);
+    void OnSexAgeTypeChosen(QAction *action);
+    void OnTopTypeChosen(QAction *action);
+    void OnAgeGroupToggled(bool checked);
+    void OnAbnormalToggled(bool checked);
+    void MiSelFontClick();
+    void MiSelTableRowClick();
+    void ShowHelpFile();
+    void ShowTitlePage();
+    void ShowAboutBox();
+    void OpenPresentation(const QString &name);
+    void CheckDataframeItem();
+    void UpdateCaption();
+    void UpdateClock();
+    void ApplyPaneColours();
+    void ShowError(const QString &message);
+
+    QHash<QString, QAction *> fItems;
+    QHash<QString, std::function<void()>> fHandlers;
+    QActionGroup *fDataGroup = nullptr;
+    QActionGroup *fSexAgeGroup = nullptr;
+    QActionGroup *fTopGroup = nullptr;
+    QLabel *fPaneRest = nullptr;
+    QLabel *fPaneDia = nullptr;
+    QLabel *fPaneEnc = nullptr;
+    QLabel *fPanePat = nullptr;
+    QLabel *fPaneTranch = nullptr;
+    QLabel *fClock = nullptr;
+    QTimer *fClockTimer = nullptr;
+    QSplitter *fSplitter = nullptr;
+    QWidget *fSizePanel = nullptr;
+    QGroupBox *fGbSelection = nullptr;
+    QTableWidget *fGrSelection = nullptr;
+    TTitlePanel *fTitlePanel = nullptr;
+    QPointer<QWidget> fLastResult;
+    TErrorSink fErrorSink;
+    bool fShown = false;
+    bool fConfirmed = false;
+    bool fCommandRunning = false;
+};
+
+inline TFrmTopMain *FrmTopMain()
+{
+    return TFrmTopMain::Instance();
+}
