@@ -19,3 +19,11 @@ void FreeSession();
 // environment, "tallion_test" under ./test). Returns the error text, or an
 // empty string when the connection works.
 QString ConnectTestRegistry();
+
+// Fails the test function with the client's message when the test registry
+// cannot be reached.
+#define REQUIRE_TEST_REGISTRY()                                 \
+    do {                                                        \
+        const QString connectError_ = ConnectTestRegistry();    \
+        QVERIFY2(connectError_.isEmpty(), qPrintable(connectError_)); \
+    } while (0)

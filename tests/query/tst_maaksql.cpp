@@ -370,8 +370,7 @@ private slots:
     void statementsRunOnTheTestRegistry()
     {
         InitSession(QLatin1Char('1'));
-        const QString error = ConnectTestRegistry();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        REQUIRE_TEST_REGISTRY();
         TSetting &s = Setting();
         s.fAgeState = Bands({0, 1, 2, 13, 14, 15, 16, 17});
         s.fSexState = 2;
