@@ -204,7 +204,11 @@ const TCommand *FindCommand(const QString &item)
 
 QString ComposeStatement(const TCommand &command)
 {
-    const QString list = QString::fromLatin1(command.selectList);
+    return ComposeStatement(command, QString::fromLatin1(command.selectList));
+}
+
+QString ComposeStatement(const TCommand &command, const QString &list)
+{
     const int status = command.statusSwitch;
     switch (command.subject) {
     case TSubject::Epi:
@@ -231,6 +235,45 @@ QString ComposeStatement(const TCommand &command)
         return ContactQuery(list, PatientFilter(1), false);
     }
     return QString();
+}
+
+QString IndexEventStatement(const TCommand &command)
+{
+    QString events;
+    switch (command.subject) {
+    case TSubject::Epi:
+        events = QString::fromLatin1(command.codeColumn).compare(QLatin1String("d.Dia"), Qt::CaseInsensitive) == 0
+                     ? QStringLiteral("d.id")
+                     : QStringLiteral("d.EpId");
+        break;
+    case TSubject::Rfe:
+        events = QStringLiteral("itr.id");
+        break;
+    case TSubject::Hist:
+        events = QStringLiteral("ith.id");
+        break;
+    case TSubject::RfHi:
+        events = QStringLiteral("ito.id");
+        break;
+    case TSubject::Int:
+        events = QStringLiteral("iti.id");
+        break;
+    case TSubject::Ref:
+        events = QStringLiteral("rf.id");
+        break;
+    case TSubject::Med:
+        events = QStringLiteral("m.id");
+        break;
+    case TSubject::Lab:
+        events = QStringLiteral("l.id");
+        break;
+    default:
+        events = QStringLiteral("c.id");
+        break;
+    }
+    return ComposeStatement(command, QStringLiteral("least(p.age div 5,17) as AgeGroup,count(distinct ") + events +
+                                         QStringLiteral(") as Aantal")) +
+           QStringLiteral(" group by 1");
 }
 
 QString LabTitle(const QString &title)

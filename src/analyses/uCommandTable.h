@@ -51,8 +51,14 @@ struct TCommand {
 const QVector<TCommand> &CommandTable();
 const TCommand *FindCommand(const QString &item);
 
-// The statement of a command for the current selection.
+// The statement of a command for the current selection, with its own select
+// list or another one over the same subject.
 QString ComposeStatement(const TCommand &command);
+QString ComposeStatement(const TCommand &command, const QString &selectList);
+// The index events of a top-list command per age band (rows AgeGroup,
+// Aantal): the subject's own events under the same selection, the
+// denominators of the per-1000 index-event table.
+QString IndexEventStatement(const TCommand &command);
 // The title of a command: with LabTitle applied and the interventions suffix.
 QString CommandTitle(const TCommand &command);
 // "abnormal " before "testres" when abnormal test results are selected.

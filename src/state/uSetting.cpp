@@ -36,6 +36,7 @@ void TPractice::EmptyDenominators()
 {
     fSexAgeNr = EmptySexAgeRows();
     fPatSexAgeNr = EmptySexAgeRows();
+    fDenominatorMode = -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -128,6 +128,10 @@ public:
     const TRijSexAge &PatSexAgeNr() const { return fPatSexAgeNr; }
     void SetSexAgeNr(const TRijSexAge &rows) { fSexAgeNr = rows; }
     void SetPatSexAgeNr(const TRijSexAge &rows) { fPatSexAgeNr = rows; }
+    // The mode the cached denominators were made in (0 whole period, 2 per
+    // year, 4 per practice), -1 when they are empty.
+    int DenominatorMode() const { return fDenominatorMode; }
+    void SetDenominatorMode(int mode) { fDenominatorMode = mode; }
     // Both denominator caches back to their empty state.
     void EmptyDenominators();
 
@@ -138,6 +142,7 @@ public:
 private:
     TRijSexAge fSexAgeNr = EmptySexAgeRows();
     TRijSexAge fPatSexAgeNr = EmptySexAgeRows();
+    int fDenominatorMode = -1;
 };
 
 // ---------------------------------------------------------------------------
