@@ -1,7 +1,9 @@
 #include "fTopMain.h"
 
 #include "data/Datamod.h"
+#include "dialogs/uSelectionCommands.h"
 #include "main/fAboutTop.h"
+#include "main/uAnalysisCommands.h"
 #include "main/uMenuTable.h"
 #include "main/uTitlePanel.h"
 #include "state/uErrors.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -254,6 +257,7 @@ void TFrmTopMain::BuildStatusBar()
     fPanePat = makePane("StatusPanePat", 95);
     fPaneTranch = makePane("StatusPaneTranch", 0);
     fClock = makePane("ClockStatus", 105);
+    fClock->setFixedWidth(qMax(105, fClock->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000 00:00")) + 16));
     fClock->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(fPaneRest);
     statusBar()->addWidget(fPaneDia);
@@ -285,6 +289,8 @@ void TFrmTopMain::RegisterHandlers()
     SetHandler(QStringLiteral("MiInfoManual2"), [this] { OpenPresentation(QStringLiteral("Manual Qeb2")); });
     SetHandler(QStringLiteral("MiInfoManualX"), [this] { OpenPresentation(QStringLiteral("Manual QebX")); });
     SetHandler(QStringLiteral("MiInfoManIcpc"), [this] { OpenPresentation(QStringLiteral("ICPC Tutorial")); });
+    RegisterAnalysisCommands(*this);
+    RegisterSelectionCommands(*this);
 }
 
 void TFrmTopMain::SetHandler(const QString &item, std::function<void()> handler)
@@ -515,6 +521,15 @@ TCommandOutcome TFrmTopMain::RunCommand(const QString &item)
         ShowError(outcome.message);
     }
     return outcome;
+}
+
+void TFrmTopMain::ShowResultWindow(QDialog *window, bool modal)
+{
+    fLastResult = window;
+    if (modal && !fHeadless)
+        window->exec();
+    else
+        window->show();
 }
 
 void TFrmTopMain::ShowError(const QString &message)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QDialog;
 class QActionGroup;
 class QGroupBox;
 class QLabel;
@@ -72,9 +73,12 @@ public:
     QString SelectionCaption() const;
     bool SizePanelVisible() const;
 
-    // The result window a command opened last (for the command-line tool).
+    // Shows a result window the command opened (modal ones wait for their
+    // close, except without a user); the command-line tool reads the last.
+    void ShowResultWindow(QDialog *window, bool modal);
     QWidget *LastResultWindow() const { return fLastResult; }
-    void SetLastResultWindow(QWidget *window) { fLastResult = window; }
+    // Without a user (the command-line tool): modal windows are only shown.
+    void SetHeadless(bool headless) { fHeadless = headless; }
 
     // Registers the handler of a menu item; the command wrapper runs it.
     void SetHandler(const QString &item, std::function<void()> handler);
@@ -138,6 +142,7 @@ private:
     bool fShown = false;
     bool fConfirmed = false;
     bool fCommandRunning = false;
+    bool fHeadless = false;
 };
 
 inline TFrmTopMain *FrmTopMain()

@@ -1,0 +1,7 @@
+#include "uSelectionCommands.h"
+
+#include "main/fTopMain.h"
+
+void RegisterSelectionCommands(TFrmTopMain &)
+{
+}
