@@ -1,0 +1,59 @@
+#pragma once
+
+// TFrmStandardGrid: a result window whose client area is one grid,
+// GrResult, with "&Print" (orientation by the table's width), "&Kopiëer"
+// (plain text, or an HTML table with Ctrl held), the live sum or count of
+// the selected cells in EdSelectie, and "A&fsluiten". A subclass fills the
+// grid (columns, headers, rows) and may set a print title.
+//
+// The grid's context menu offers "Save as CSV..." and "Show SQL" (the
+// statements of the window's provenance).
+
+#include "windows/fStandard.h"
+#include "windows/uGrid.h"
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class TGridFindBar;
+class TGridSearch;
+
+// The text EdSelectie shows for a selected range: one column of numbers
+// gives their sum (rounded to 4 decimals, shown with 2) and the row count,
+// anything else the number of cells. Blank cells count as 0.
+QString SelectionStatusText(const TGrid &grid, int left, int top, int right, int bottom);
+
+class TFrmStandardGrid : public TFrmStandard {
+    Q_OBJECT
+public:
+    explicit TFrmStandardGrid(QWidget *owner = nullptr);
+    ~TFrmStandardGrid() override;
+
+    // Writes the table as shown (header, rows, footer) as UTF-8 CSV.
+    // Throws ETallionError when the file cannot be written.
+    void SaveAsCsv(const QString &fileName) const;
+    // Opens the window with the statements behind this result.
+    void ShowSql();
+
+    QLineEdit *EdSelectie;
+    QFrame *PnGrid;
+    TGrid *GrResult;
+    QWidget *PnBottomLeft;
+    QPushButton *BtClip;
+    QPushButton *BtPrint;
+    TGridFindBar *FindBar;
+
+protected:
+    void FormShow() override;
+    virtual void BtClipClick();
+    virtual void BtPrintClick();
+    virtual void GrResultSelectionChanged(int left, int top, int right, int bottom);
+    // Top of the window halfway the work area's height (0 at least).
+    void PlaceVertically();
+
+private:
+    void AddMenuEntries(QMenu &menu);
+    void SaveAsCsvClick();
+
+    TGridSearch *fSearch;
+};
