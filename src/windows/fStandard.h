@@ -16,11 +16,11 @@
 #include "state/uProvenance.h"
 
 #include <QDialog>
+#include <QVBoxLayout>
 
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
-class QVBoxLayout;
 
 class TFrmStandard : public QDialog {
     Q_OBJECT
