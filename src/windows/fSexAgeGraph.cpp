@@ -50,10 +50,13 @@ double PyramidGridStep(double maxValue)
 {
     if (!(maxValue > 0) || !std::isfinite(maxValue))
         return 0;
-    double step = std::pow(10.0, std::floor(std::log10(maxValue)));
-    if (maxValue / step > 8)
+    // A ratio of exactly 3 or 8 must not turn into 2.9999... by rounding.
+    constexpr double kTolerance = 1e-9;
+    double step = std::pow(10.0, std::floor(std::log10(maxValue) + kTolerance));
+    const double ratio = maxValue / step;
+    if (ratio > 8 * (1 + kTolerance))
         step *= 2;
-    else if (maxValue / step < 3)
+    else if (ratio < 3 * (1 - kTolerance))
         step /= 2;
     return step;
 }
