@@ -29,7 +29,7 @@ QString DropNegativeZero(const QString &text, const QLocale &locale)
     return text.mid(locale.negativeSign().size());
 }
 
-QString FormatSpec(QChar type, int precision, double value, const QLocale &locale)
+QString FormatPlaceholder(QChar type, int precision, double value, const QLocale &locale)
 {
     switch (type.toLatin1()) {
     case 'n':
@@ -52,7 +52,7 @@ QString FormatFloat(const QString &format, double value, const QLocale &locale)
 {
     if (!std::isfinite(value))
         return QString();
-    static const QRegularExpression spec(QStringLiteral("%(-?\\d*)(?:\\.(\\d+))?([nfdgemNFDGEM])"));
+    static const QRegularExpression placeholder(QStringLiteral("%(-?\\d*)(?:\\.(\\d+))?([nfdgemNFDGEM])"));
     QString result;
     bool done = false;
     int i = 0;
@@ -66,14 +66,14 @@ QString FormatFloat(const QString &format, double value, const QLocale &locale)
             i += 2;
             continue;
         }
-        const QRegularExpressionMatch m = spec.match(format, i, QRegularExpression::NormalMatch,
+        const QRegularExpressionMatch m = placeholder.match(format, i, QRegularExpression::NormalMatch,
                                                      QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch() || done) {
             result += format.at(i++);
             continue;
         }
         const int precision = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
-        QString text = FormatSpec(m.captured(3).at(0).toLower(), precision, value, locale);
+        QString text = FormatPlaceholder(m.captured(3).at(0).toLower(), precision, value, locale);
         const QString width = m.captured(1);
         if (!width.isEmpty() && width != QLatin1String("-")) {
             const int w = width.toInt();
@@ -83,7 +83,7 @@ QString FormatFloat(const QString &format, double value, const QLocale &locale)
         done = true;
         i = m.capturedEnd();
     }
-    return done ? result : result + FormatSpec(QLatin1Char('n'), 2, value, locale);
+    return done ? result : result + FormatPlaceholder(QLatin1Char('n'), 2, value, locale);
 }
 
 bool ParseNumber(const QString &text, double *value, const QLocale &locale)

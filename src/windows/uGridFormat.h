@@ -8,12 +8,12 @@
 #include <QLocale>
 #include <QString>
 
-// Formats value by a format text with one number specification in it:
+// Formats value by a format text with one number placeholder in it:
 //   %.Nn  fixed with N decimals and thousands separators
 //   %.Nf  fixed with N decimals, no thousands separators
 //   %d    whole number, no separators
 //   %.Ng  general, N significant digits;  %.Ne  scientific
-// Text around the specification is kept and "%%" gives "%". Separators follow
+// Text around the placeholder is kept and "%%" gives "%". Separators follow
 // the given locale (the user's locale by default). A value that rounds to
 // zero never shows a minus sign; NaN and infinity give an empty text.
 QString FormatFloat(const QString &format, double value, const QLocale &locale = QLocale());
