@@ -13,6 +13,12 @@
 TFrmShowSql::TFrmShowSql(QWidget *owner) : TFrmStandard(owner)
 {
     setWindowTitle(QStringLiteral("Show SQL"));
+    LbSource = new QLabel(this);
+    LbSource->setWordWrap(true);
+    LbSource->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LbSource->setContentsMargins(6, 4, 6, 4);
+    LbSource->hide();
+    ClientLayout()->addWidget(LbSource);
     MeSql = new QPlainTextEdit(this);
     MeSql->setReadOnly(true);
     MeSql->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -30,6 +36,8 @@ TFrmShowSql::TFrmShowSql(QWidget *owner) : TFrmStandard(owner)
 void TFrmShowSql::SetStatements(const QString &resultCaption, const TProvenance &provenance)
 {
     setWindowTitle(QStringLiteral("SQL of ") + resultCaption);
+    LbSource->setText(provenance.SummaryLine());
+    LbSource->setVisible(!provenance.SummaryLine().isEmpty());
     QStringList paragraphs;
     for (const QString &statement : provenance.statements)
         paragraphs << statement.trimmed();

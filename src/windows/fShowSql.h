@@ -5,6 +5,7 @@
 
 #include "windows/fStandard.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -14,6 +15,7 @@ public:
     explicit TFrmShowSql(QWidget *owner = nullptr);
     void SetStatements(const QString &resultCaption, const TProvenance &provenance);
 
+    QLabel *LbSource;
     QPlainTextEdit *MeSql;
     QPushButton *BtCopy;
 };
