@@ -385,6 +385,12 @@ void TGrid::SetRowTextColor(int row, const QColor &color)
     fChangingItems = false;
 }
 
+void TGrid::AutoNumberColumn(int col)
+{
+    for (int r = 1; r <= LastDataRow(); ++r)
+        SetInts(col, r, r);
+}
+
 // ---------------------------------------------------------------------------
 // Check boxes
 

@@ -75,6 +75,8 @@ public:
     qint64 Ints(int col, int row, bool *ok = nullptr) const;
     void SetInts(int col, int row, qint64 value);
     void SetRowTextColor(int row, const QColor &color);
+    // Numbers the table rows 1, 2, ... in a column (the footer stays as it is).
+    void AutoNumberColumn(int col);
 
     // --- Check boxes
     void AddCheckBox(int col, int row, bool checked = false);
