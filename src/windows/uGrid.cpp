@@ -873,6 +873,11 @@ void TGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        emit FindRequested();
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Find)) {
         emit FindBarRequested();
         event->accept();
