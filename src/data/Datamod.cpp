@@ -345,6 +345,26 @@ void TDm::ClearCaches()
     fDddCache.clear();
 }
 
+namespace {
+
+bool IsNumber(const QString &code)
+{
+    bool ok = false;
+    code.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+}  // namespace
+
+QString TDm::NumberLookup(const QString &cacheName, const QString &code, const QString &sqlStart)
+{
+    // Product numbers and investigation ids are numbers; anything else has
+    // no label (the database would read a number off its front).
+    if (!IsNumber(code))
+        return QString();
+    return CachedLookup(cacheName, code, sqlStart + code.trimmed());
+}
+
 QString TDm::CachedLookup(const QString &cacheName, const QString &key, const QString &sql)
 {
     QHash<QString, QString> &cache = fCache[cacheName];
@@ -379,26 +399,22 @@ QString TDm::RefLab(const QString &code)
 
 QString TDm::GpkLab(const QString &code)
 {
-    return CachedLookup(QStringLiteral("gpk"), code,
-                        QStringLiteral("select label from gpknew where gpknr=") + SqlNumberOrQuoted(code));
+    return NumberLookup(QStringLiteral("gpk"), code, QStringLiteral("select label from gpknew where gpknr="));
 }
 
 QString TDm::HpkLab(const QString &code)
 {
-    return CachedLookup(QStringLiteral("hpk"), code,
-                        QStringLiteral("select label from hpknew where hpknr=") + SqlNumberOrQuoted(code));
+    return NumberLookup(QStringLiteral("hpk"), code, QStringLiteral("select label from hpknew where hpknr="));
 }
 
 QString TDm::PrkLab(const QString &code)
 {
-    return CachedLookup(QStringLiteral("prk"), code,
-                        QStringLiteral("select label from prknew where prknr=") + SqlNumberOrQuoted(code));
+    return NumberLookup(QStringLiteral("prk"), code, QStringLiteral("select label from prknew where prknr="));
 }
 
 QString TDm::Gpk2Atc(const QString &code)
 {
-    return CachedLookup(QStringLiteral("gpk2atc"), code,
-                        QStringLiteral("select atcode from gpknew where gpknr=") + SqlNumberOrQuoted(code));
+    return NumberLookup(QStringLiteral("gpk2atc"), code, QStringLiteral("select atcode from gpknew where gpknr="));
 }
 
 QString TDm::Gpk2Atc1(const QString &code)
@@ -429,36 +445,32 @@ QString TDm::AtcLab(const QString &code)
 
 QString TDm::LabCodeLab(const QString &code)
 {
-    return CachedLookup(QStringLiteral("lab"), code,
-                        QStringLiteral("select label from labcode_bepaling where id=") + SqlNumberOrQuoted(code));
+    return NumberLookup(QStringLiteral("lab"), code, QStringLiteral("select label from labcode_bepaling where id="));
 }
 
 QString TDm::LabCodeAub(const QString &code)
 {
-    return CachedLookup(QStringLiteral("aub"), code,
-                        QStringLiteral("select aub from labcode_bepaling where id=") + SqlNumberOrQuoted(code));
+    return NumberLookup(QStringLiteral("aub"), code, QStringLiteral("select aub from labcode_bepaling where id="));
 }
 
 QString TDm::MedUnit(const QString &gpkNr, const QString &hpkNr)
 {
     if (hpkNr != QLatin1String("0"))
-        return CachedLookup(QStringLiteral("unit-hpk"), hpkNr,
-                            QStringLiteral("select dostype from hpknew where hpknr=") + SqlNumberOrQuoted(hpkNr));
-    return CachedLookup(QStringLiteral("unit-gpk"), gpkNr,
-                        QStringLiteral("Select dostype from hpknew where gpknr=") + SqlNumberOrQuoted(gpkNr));
+        return NumberLookup(QStringLiteral("unit-hpk"), hpkNr, QStringLiteral("select dostype from hpknew where hpknr="));
+    return NumberLookup(QStringLiteral("unit-gpk"), gpkNr, QStringLiteral("Select dostype from hpknew where gpknr="));
 }
 
 qint64 TDm::Dd1000(const QString &gpkNr, const QString &hpkNr, qint64 quantity)
 {
-    if (gpkNr == QLatin1String("0"))
+    if (gpkNr == QLatin1String("0") || !IsNumber(gpkNr) || !IsNumber(hpkNr))
         return 0;
     const QString key = gpkNr + QLatin1Char('/') + hpkNr;
     auto it = fDddCache.constFind(key);
     if (it == fDddCache.constEnd()) {
         TDddInfo info;
         info.ddd = hpkNr != QLatin1String("0")
-                       ? SqN(QStringLiteral("select ddd from hpknew where hpknr=") + SqlNumberOrQuoted(hpkNr))
-                       : SqN(QStringLiteral("select ddd from hpknew where gpknr=") + SqlNumberOrQuoted(gpkNr));
+                       ? SqN(QStringLiteral("select ddd from hpknew where hpknr=") + hpkNr.trimmed())
+                       : SqN(QStringLiteral("select ddd from hpknew where gpknr=") + gpkNr.trimmed());
         if (info.ddd > 0)
             info.unit = MedUnit(gpkNr, hpkNr);
         it = fDddCache.insert(key, info);

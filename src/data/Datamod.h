@@ -116,6 +116,7 @@ public:
 private:
     TDm();
     QString CachedLookup(const QString &cacheName, const QString &key, const QString &sql);
+    QString NumberLookup(const QString &cacheName, const QString &code, const QString &sqlStart);
     void OpenConnection();
 
     TConnectionSettings fSettings;

@@ -208,11 +208,14 @@ private slots:
         QCOMPARE(Setting().fCodeType, 1);
         QVERIFY(Practice().SexAgeNr().first().isEmpty());
 
-        SelectCodes(*window, {onlyIcpc1});
+        // No code left: the selection kind goes back to none, the panel hides.
         window->LoadDataframe(QLatin1Char('1'));
-        QVERIFY(Setting().fIcpcList.isEmpty());
+        SelectCodes(*window, {onlyIcpc1});
+        QVERIFY(window->SizePanelVisible());
         window->LoadDataframe(QLatin1Char('m'));
+        QVERIFY(Setting().fIcpcList.isEmpty());
         QCOMPARE(Setting().fCodeType, 0);
+        QVERIFY(!window->SizePanelVisible());
     }
 
     // With the server out of reach a command shows the client's message and
