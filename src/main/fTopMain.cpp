@@ -293,9 +293,39 @@ void TFrmTopMain::RegisterHandlers()
     RegisterSelectionCommands(*this);
 }
 
-void TFrmTopMain::SetHandler(const QString &item, std::function<void()> handler)
+void TFrmTopMain::SetHandler(const QString &item, std::function<void()> handler, bool analysis)
 {
     fHandlers.insert(item, std::move(handler));
+    if (analysis)
+        fAnalysisItems.insert(item);
+}
+
+QStringList TFrmTopMain::AnalysisItems() const
+{
+    QStringList items;
+    for (const QString &name : ItemNames())
+        if (fAnalysisItems.contains(name))
+            items << name;
+    return items;
+}
+
+QString TFrmTopMain::ItemCaption(const QString &item) const
+{
+    const QAction *action = Item(item);
+    return action ? action->text().remove(QLatin1Char('&')) : QString();
+}
+
+QString TFrmTopMain::ItemMenuPath(const QString &item) const
+{
+    for (const TMenuItemDef &def : MainMenuItems()) {
+        if (Latin(def.name) != item || (def.flags & mfSeparator))
+            continue;
+        const QString parent = Latin(def.menu);
+        const QString above = ItemMenuPath(parent);
+        const QString caption = ItemCaption(parent);
+        return above.isEmpty() ? caption : above + QStringLiteral(" > ") + caption;
+    }
+    return QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -308,7 +338,7 @@ void TFrmTopMain::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TFrmTopMain::FormShow()
+void TFrmTopMain::FormShow(bool readPreferences)
 {
     if (fShown)
         return;
@@ -316,6 +346,15 @@ void TFrmTopMain::FormShow()
 
     if (RegValueExists(QStringLiteral("DatabaseLocal")))
         Dm().UseLocalServer();
+    if (!readPreferences) {
+        Setting().fAgeGroups = kBands;
+        SetupDataframe(QLatin1Char('1'));
+        UpdateCaption();
+        fTitlePanel->ShowDataframe();
+        CheckDataframeItem();
+        SelectActMenu();
+        return;
+    }
 
     const bool broad = RegReadBool(QStringLiteral("SelectionStandardAgeGroups"), false);
     Item(QStringLiteral("MiSelAgeGroup5"))->setChecked(!broad);
@@ -392,6 +431,10 @@ void TFrmTopMain::FormClose()
 {
     if (!SessionStateExists())
         return;
+    if (fHeadless) {
+        FreeSessionState();
+        return;
+    }
     RegWrite(QStringLiteral("SelectionFile"), QString(Practice().FRegType));
     const QList<int> sizes = fSplitter->sizes();
     if (sizes.size() == 2 && sizes.at(1) > 0)
@@ -477,8 +520,8 @@ TCommandOutcome TFrmTopMain::RunCommand(const QString &item)
     }
     if (!IsItemAvailable(item)) {
         outcome.kind = TCommandOutcome::Disabled;
-        outcome.message =
-            QStringLiteral("%1 is not available for this dataframe and selection").arg(action->text().remove(QLatin1Char('&')));
+        outcome.message = QStringLiteral("%1 (%2 > %3) is not available for this dataframe and selection")
+                              .arg(item, ItemMenuPath(item), ItemCaption(item));
         return outcome;
     }
     if (fCommandRunning) {
@@ -852,6 +895,23 @@ void TFrmTopMain::SetSelectionCaption(const QString &caption)
 QString TFrmTopMain::SelectionCaption() const
 {
     return fGbSelection->title();
+}
+
+void TFrmTopMain::ApplyCodeSelection(const TCodeSelection &selection)
+{
+    TSetting &s = Setting();
+    s.fIcpcList = selection.codes;
+    s.fMedList = selection.medList;
+    ClearSelectionGrid();
+    for (int i = 0; i < selection.codes.size(); ++i)
+        AddSelectionRow(selection.codes.at(i), selection.labels.value(i));
+    if (selection.codes.isEmpty()) {
+        s.fCodeType = 0;
+    } else {
+        s.fCodeType = selection.codeType;
+        SetSelectionCaption(selection.caption);
+    }
+    SelectActMenu();
 }
 
 bool TFrmTopMain::SizePanelVisible() const

@@ -3,11 +3,13 @@
 // The main window: menus, status panes, the selection side panel, the
 // dataframe loading and the dispatch of every menu command.
 
+#include "analyses/uCodeLists.h"
 #include "main/uSelectActMenu.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -40,7 +42,9 @@ public:
 
     // Reads the preferences, loads the last dataframe and enables the menus;
     // runs once, when the window is first shown (or called directly).
-    void FormShow();
+    // Without the preferences the window starts on the program's defaults
+    // (only the connection switch is read), as the command-line tool does.
+    void FormShow(bool readPreferences = true);
 
     // Runs a menu command by item name through the command wrapper: wait
     // cursor, errors caught and shown, the selection state restored after a
@@ -71,17 +75,28 @@ public:
     void AddSelectionRow(const QString &code, const QString &label);
     void SetSelectionCaption(const QString &caption);
     QString SelectionCaption() const;
+    // Makes a resolved code selection the session's: the code and product
+    // lists, the kind, the side panel and its caption, then the menus.
+    void ApplyCodeSelection(const TCodeSelection &selection);
     bool SizePanelVisible() const;
 
     // Shows a result window the command opened (modal ones wait for their
     // close, except without a user); the command-line tool reads the last.
     void ShowResultWindow(QDialog *window, bool modal);
     QWidget *LastResultWindow() const { return fLastResult; }
-    // Without a user (the command-line tool): modal windows are only shown.
+    // Without a user (the command-line tool): modal windows are only shown
+    // and closing writes no preferences.
     void SetHeadless(bool headless) { fHeadless = headless; }
 
     // Registers the handler of a menu item; the command wrapper runs it.
-    void SetHandler(const QString &item, std::function<void()> handler);
+    // Analyses are the commands that open a result window.
+    void SetHandler(const QString &item, std::function<void()> handler, bool analysis = false);
+    bool HasHandler(const QString &item) const { return fHandlers.contains(item); }
+    // The analysis commands, in menu order.
+    QStringList AnalysisItems() const;
+    // The caption of an item without its mnemonic, and of its menus above it.
+    QString ItemCaption(const QString &item) const;
+    QString ItemMenuPath(const QString &item) const;
 
     // Hooks for the command-line tool and tests.
     using TErrorSink = std::function<void(const QString &message)>;
@@ -122,6 +137,7 @@ private:
 
     QHash<QString, QAction *> fItems;
     QHash<QString, std::function<void()>> fHandlers;
+    QSet<QString> fAnalysisItems;
     QActionGroup *fDataGroup = nullptr;
     QActionGroup *fSexAgeGroup = nullptr;
     QActionGroup *fTopGroup = nullptr;

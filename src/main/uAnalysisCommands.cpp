@@ -1,15 +1,27 @@
 #include "uAnalysisCommands.h"
 
+#include "analyses/uCommandTable.h"
+#include "analyses/uMaakTop.h"
+#include "analyses/uSexAgeNr.h"
 #include "analyses/uStandard.h"
 #include "main/fTopMain.h"
 #include "state/uProvenance.h"
 #include "state/uStrUtils.h"
 #include "windows/fTop40Chart.h"
+#include "windows/fTop40Result.h"
+#include "windows/fTop40ResultAge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 namespace {
+
+TProvenance ProvenanceOf(const QStringList &statements)
+{
+    TProvenance provenance = CurrentProvenance();
+    provenance.statements = statements;
+    return provenance;
+}
 
 // A bar chart of age groups over standards or years.
 TFrmTop40Chart *NewAgeSeriesChart(TFrmTopMain &owner, const TAgeSeriesChart &data)
@@ -27,9 +39,7 @@ TFrmTop40Chart *NewAgeSeriesChart(TFrmTopMain &owner, const TAgeSeriesChart &dat
     if (!data.leftAxisTitle.isEmpty())
         chart->SetLeftAxisTitle(data.leftAxisTitle);
     chart->setWindowTitle(data.title);
-    TProvenance provenance = CurrentProvenance();
-    provenance.statements = data.statements;
-    chart->SetProvenance(provenance);
+    chart->SetProvenance(ProvenanceOf(data.statements));
     return chart;
 }
 
@@ -57,10 +67,60 @@ void MiPatNumExpectedClick(TFrmTopMain &owner)
     owner.ShowResultWindow(chart, true);
 }
 
+// A top list in the window of its mode: the plain window, or the per-age
+// window for age groups and practices.
+void ShowTopResult(TFrmTopMain &owner, const TTopResult &result, const TProvenance &provenance)
+{
+    if (result.mode == tmNormal) {
+        auto *window = new TFrmTop40Result(&owner);
+        window->SetTopType(result.kind);
+        window->SetTopAantal(0);
+        window->SetTopRij(result.rij);
+        window->setWindowTitle(result.caption);
+        window->SetProvenance(provenance);
+        owner.ShowResultWindow(window, false);
+        return;
+    }
+    auto *window = new TFrmTop40ResultAge(&owner);
+    window->SetTopType(result.kind);
+    window->SetTopAgeSel(result.mode == tmPerAge);
+    window->SetTopRij(result.rijAge);
+    window->SetTopAantal(result.topAantal);
+    window->setWindowTitle(result.caption);
+    window->SetProvenance(provenance);
+    owner.ShowResultWindow(window, false);
+}
+
+void RunTopCommand(TFrmTopMain &owner, const TCommand &command)
+{
+    // The status selection (the O bit for the episode tops) comes back
+    // however the command ends.
+    TStatusGuard guard(command);
+    const QString sql = ComposeStatement(command);
+    const QString index = Setting().fTop40Type == tmPerAge ? IndexEventStatement(command) : QString();
+    const TTopResult result =
+        MaakTop(CommandTitle(command), sql, QString::fromLatin1(command.column), command.kind, index);
+    // The window divides by the denominators of the whole period (or of each
+    // year); their statement belongs to the figures too.
+    QStringList statements = result.statements;
+    if (result.mode != tmPerPractice)
+        statements << SexAgeNrStatement(Setting().comparingYears() ? dmPerYear : dmWholePeriod);
+    const TProvenance provenance = ProvenanceOf(statements);
+    QApplication::beep();
+    owner.SetPaneRest(QStringLiteral("Time elapsed: ") + ElapsedMinSec(result.elapsedMs));
+    ShowTopResult(owner, result, provenance);
+}
+
 }  // namespace
 
 void RegisterAnalysisCommands(TFrmTopMain &window)
 {
-    window.SetHandler(QStringLiteral("MiPatStand"), [&window] { MiPatStandClick(window); });
-    window.SetHandler(QStringLiteral("MiPatNumExpected"), [&window] { MiPatNumExpectedClick(window); });
+    for (const TCommand &command : CommandTable()) {
+        if (command.routine != TRoutine::MaakTop)
+            continue;
+        const TCommand *row = &command;
+        window.SetHandler(QString::fromLatin1(command.item), [&window, row] { RunTopCommand(window, *row); }, true);
+    }
+    window.SetHandler(QStringLiteral("MiPatStand"), [&window] { MiPatStandClick(window); }, true);
+    window.SetHandler(QStringLiteral("MiPatNumExpected"), [&window] { MiPatNumExpectedClick(window); }, true);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+// The code lists a selection offers, per kind of code (fCodeType): the
+// statement that lists them (code first, label second) and the checks and
+// labels of a selection made from them. The selection dialogs and the
+// command-line tool share them.
+
+#include <QString>
+#include <QStringList>
+
+// The kinds of code the lists know, with the name the command-line tool
+// takes for each ("icpc", "referral-specialist", "atc3" ...).
+struct TCodeKind {
+    int codeType;
+    const char *name;
+    const char *description;
+};
+const QVector<TCodeKind> &CodeKinds();
+// The code type of a name or number; -1 when unknown.
+int CodeTypeFromName(const QString &name);
+
+// The statement that lists the codes of a kind for the loaded dataframe.
+QString CodeListStatement(int codeType);
+
+// A selection of codes of one kind, checked against its list.
+struct TCodeSelection {
+    int codeType = 0;
+    QStringList codes;     // for fIcpcList, in the given order
+    QStringList labels;    // one per code
+    QStringList medList;   // product numbers for the medication filter
+    QStringList unknown;   // codes the list does not hold
+    QString caption;       // caption of the selection panel
+};
+
+// Looks the codes up in their list; codes that are not there end in unknown.
+TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes);
+
+// The caption of the selection panel for a kind of code.
+QString SelectionCaption(int codeType);
