@@ -92,12 +92,11 @@ void TFrmTop40Result::FormShow()
         fSetUp = true;
         FillTypes();
         fKol = FTopType == 0 ? 6 : 7;
-        if (FTopType == 7) {
-            BtBoom->show();
-            BtChap->hide();
-        } else if (windowTitle().startsWith(QLatin1String("Referral"))) {
-            BtChap->hide();
-        }
+        // The chapters are those of ICPC: no breakdown of referral provider
+        // types, laboratory tests or drugs.
+        const bool icpcCodes = FTopType != 4 && FTopType != 6 && FTopType != 7 && FTopType != 8;
+        BtBoom->setVisible(FTopType == 7);
+        BtChap->setVisible(icpcCodes && !windowTitle().startsWith(QLatin1String("Referral")));
         fFreqRij = fTopRij;
         RunGuarded(this, [this] { VulTop(20); });
     }
@@ -110,6 +109,7 @@ void TFrmTop40Result::FillTypes()
     CbType->clear();
     const QStringList &items = TypeItems(FTopType);
     CbType->addItems(items);
+    FitComboWidth(CbType, 158);
     CbType->setVisible(!items.isEmpty());
     ToolSp1->setVisible(!items.isEmpty());
     CbType->setCurrentIndex(FTopType == 2 ? 1 : 0);
@@ -289,6 +289,7 @@ void TFrmTop40Result::BtChartClick()
     chart->AddTitleLine(windowTitle());
     chart->SetLeftAxisTitle(GrResult->Cells(4, 0));
     chart->CbType->hide();
+    FitChartWidth(chart, rows, false);
     chart->show();
 }
 

@@ -179,6 +179,7 @@ void TFrmTop40ResultAge::FillStandardItems()
             CbStandard->addItem(indexItem);
     }
     CbStandard->setCurrentIndex(0);
+    FitComboWidth(CbStandard, 146);
     const bool shown = fTopType != 0 && CbStandard->count() > 1;
     CbStandard->setVisible(shown);
     RzSpacer3->setVisible(shown);
@@ -190,6 +191,7 @@ void TFrmTop40ResultAge::FillTypeItems()
     CbType->clear();
     const QStringList &items = TypeItems(fTopType);
     CbType->addItems(items);
+    FitComboWidth(CbType, 158);
     CbType->setCurrentIndex(0);
     CbType->setVisible(!items.isEmpty());
 }
@@ -618,7 +620,12 @@ QString TFrmTop40ResultAge::FloatFormat(int col, int) const
 {
     if (col <= 1)
         return QStringLiteral("%.0n");
-    if (col < 3 || fTabType != ttNumbers)
+    if (col < 3)
+        return QString();
+    // The per-mille and percentage cells are texts; their total row counts.
+    if (fLayout == TLayout::AgeGroups && (fTabType == ttPromillages || fTabType == ttSpecial))
+        return QStringLiteral("%.0n");
+    if (fTabType != ttNumbers)
         return QString();
     if (fLayout == TLayout::AgeGroups && fTopType == 0)
         return QStringLiteral("%.1n");
@@ -718,6 +725,7 @@ void TFrmTop40ResultAge::BtChartClick()
     }
     chart->AddTitleLine(windowTitle());
     chart->SetLegendVisible(true);
+    FitChartWidth(chart, rows, true);
     chart->show();
 }
 
@@ -739,6 +747,7 @@ void TFrmTop40ResultAge::BtChartPMClick()
     }
     chart->AddTitleLine(windowTitle());
     chart->SetLegendVisible(true);
+    FitChartWidth(chart, rows, true);
     chart->show();
 }
 

@@ -109,6 +109,15 @@ QComboBox *NewToolCombo(QWidget *parent, int width)
     return combo;
 }
 
+void FitComboWidth(QComboBox *combo, int minimum)
+{
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    const int arrow = combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
+    combo->setFixedWidth(std::max(minimum, widest + arrow + 16));
+}
+
 QIcon ChartIcon()
 {
     QPixmap picture(16, 16);
@@ -132,6 +141,14 @@ void SetSpinValue(QSpinBox *spin, int value)
     spin->setValue(value);
 }
 
+void FitChartWidth(QWidget *chart, int slots, bool legend)
+{
+    const QScreen *screen = chart->screen() ? chart->screen() : QApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().width() : 1280;
+    const int wanted = 44 * slots + (legend ? 230 : 90);
+    chart->resize(std::min(std::max(chart->width(), wanted), available), chart->height());
+}
+
 void FitTopWindow(TFrmStandardGrid &window, QWidget *toolBar)
 {
     TGrid *grid = window.GrResult;
@@ -140,11 +157,15 @@ void FitTopWindow(TFrmStandardGrid &window, QWidget *toolBar)
     const int frame = 2 * grid->frameWidth();
     const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
 
-    int height = grid->RowCount() * grid->DefaultRowHeight() + toolBar->height() + window.PnBottom->height() + 4 + frame;
-    height = std::min(height, area.height() - 34);
     int width = 1 + grid->ColumnsWidth() + scrollBar + frame;
     width = std::max({width, toolBar->sizeHint().width(), window.PnBottom->sizeHint().width()});
+    // A table wider than the screen scrolls sideways: room for that bar too.
+    const bool sideways = width > area.width() || grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
     width = std::min(width, area.width());
+    int height = grid->RowCount() * grid->DefaultRowHeight() + toolBar->height() + window.PnBottom->height() + 4 + frame;
+    if (sideways)
+        height += scrollBar;
+    height = std::min(height, area.height() - 34);
     window.resize(width, height);
     if (window.isVisible() && window.frameGeometry().bottom() > area.bottom())
         window.move(window.x(), area.top());

@@ -39,12 +39,19 @@ QToolButton *NewToolButton(QWidget *parent, const QString &caption, const QStrin
 QFrame *NewToolSpacer(QWidget *parent, bool grooved);
 QSpinBox *NewRowSpin(QWidget *parent);
 QComboBox *NewToolCombo(QWidget *parent, int width);
+// Widens a drop-down list to show its longest item (at least the width it
+// was made with).
+void FitComboWidth(QComboBox *combo, int minimum);
 // A small bar-chart picture for the chart buttons.
 QIcon ChartIcon();
 
 // Sets the spin edit without firing its change handler; its range widens to
 // take the value (an empty list shows 0, a list of 1200 codes 1200).
 void SetSpinValue(QSpinBox *spin, int value);
+
+// Widens a chart window so that the bottom axis has room for the labels of
+// its bar slots (and the legend), within the screen.
+void FitChartWidth(QWidget *chart, int slots, bool legend);
 
 // Sizes a filled window to its table: height for all rows (at most the work
 // area's height - 34), width for all columns with the scroll bar; a window
