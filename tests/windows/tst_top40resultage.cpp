@@ -560,6 +560,30 @@ private slots:
         QCOMPARE(grid.Floats(columns - 1, 1), 18.0);
     }
 
+    void twoCountsPerSelectedCode()
+    {
+        Setting().fIcpcList = {QStringLiteral("K86"), QStringLiteral("T90")};
+        TOpen o;
+        o.kind = 12;
+        o.perAge = false;
+        o.rij = {{QStringLiteral("1002"), {3, 1, 0, 2, 0}}, {QStringLiteral("1001"), {7, 2, 1, 3, 1}},
+                 {QStringLiteral("1003"), {1, 0, 0, 1, 0}}};
+        auto window = Open(o);
+        const TGrid &grid = *window->GrResult;
+        QCOMPARE(grid.ColCount(), 8);
+        QCOMPARE(grid.Cells(3, 0), QStringLiteral("Total"));
+        QCOMPARE(grid.Cells(4, 0), QStringLiteral("K86 1"));
+        QCOMPARE(grid.Cells(7, 0), QStringLiteral("T90 2"));
+        QCOMPARE(ColumnTexts(*window, 1), QStringList({"1001", "1002", "1003"}));
+        QCOMPARE(grid.Floats(6, 1), 3.0);
+        QCOMPARE(grid.Floats(3, TotalRow(*window)), 11.0);
+
+        // ATC codes: 1 character puts the three products under "C".
+        window->CbType->setCurrentIndex(5);
+        QCOMPARE(ColumnTexts(*window, 1), QStringList({"C"}));
+        QCOMPARE(grid.Floats(6, 1), 6.0);
+    }
+
     void chartPerAgeGroup()
     {
         TOpen o;
