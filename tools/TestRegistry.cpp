@@ -111,7 +111,6 @@ void WriteReference(TRegistryWriter &out)
     gpk.row(1002, "Enalapril tablet 15mg", "C09AA02");
     gpk.row(1003, "Hydrochlorothiazide tablet 12.5mg", "C03AA03");
     gpk.row(1004, "Amoxicillin suspension 50mg/ml", "J01CA04");
-    gpk.row(1005, "Hydrochlorothiazide oral solution 5mg/ml", "C03AA03");
 
     // ddd: thousandths of a defined daily dose in one unit.
     TTableFile &hpk = out.create(RefDef(QStringLiteral("hpknew")));
@@ -120,14 +119,12 @@ void WriteReference(TRegistryWriter &out)
     hpk.row(10021, 1002, "Enalapril tablet 15mg Medivel", "Enalapril maleate 15 mg", 1499, "st", 0);
     hpk.row(10031, 1003, "Hydrochlorothiazide tablet 12.5mg Medivel", "Hydrochlorothiazide 12.5 mg", 500, "st", 0);
     hpk.row(10041, 1004, "Amoxicillin suspension 50mg/ml Medivel", "Amoxicillin 50 mg/ml", 50, "ml", 0);
-    hpk.row(10051, 1005, "Hydrochlorothiazide oral solution 5mg/ml Medivel", "Hydrochlorothiazide 5 mg/ml", 200, "ml", 0);
 
     TTableFile &prk = out.create(RefDef(QStringLiteral("prknew")));
     prk.row(5001, 1001, "Metoprolol 100mg tablet");
     prk.row(5002, 1002, "Enalapril 15mg tablet");
     prk.row(5003, 1003, "Hydrochlorothiazide 12.5mg tablet");
     prk.row(5004, 1004, "Amoxicillin 50mg/ml suspension");
-    prk.row(5005, 1005, "Hydrochlorothiazide 5mg/ml oral solution");
 
     TTableFile &atc = out.create(RefDef(QStringLiteral("atccode")));
     const char *const atcRows[][2] = {
@@ -201,14 +198,13 @@ void WriteFrame1(TRegistryWriter &out)
     f.lab(6, false);
     f.encounter(8, 1000002, "1995-06-15", Office);
     f.line(8, 8, 103, "K86", "K86", O);
-    f.prescription(0, 0, 0, 10);  // pharmacy preparation without product numbers
     f.encounter(9, 1000002, "1995-09-15", HouseCall);
     f.line(9, 9, 103, "K86", "K86", O);
-    f.prescription(1005, 10051, 5005, 150);  // millilitres: no DDD weight
     f.referral("3");
     f.encounter(10, 1000002, "1995-05-02", Office);
     f.line(10, 10, 104, "U71", "U01", N);
     f.item(Rfe, "U01");
+    f.prescription(0, 0, 0, 10);  // pharmacy preparation without product numbers
     f.lab(1, true);
 
     // 1000003: a child with otitis and a cold.

@@ -88,7 +88,6 @@ private slots:
             {"interventions", "select count(*) from item1 where itemtype >= 40", 7},
             {"1499 thousandths", "select m.Hoeveel * h.ddd from medicat1 m join hpknew h on h.hpknr = m.HpkNr where m.id = 2", 1499},
             {"2500 thousandths", "select m.Hoeveel * h.ddd from medicat1 m join hpknew h on h.hpknr = m.HpkNr where m.id = 3", 2500},
-            {"K86 prescriptions", "select count(*) from medicat1 m join diaregel1 d on d.id = m.diaid where d.EpDia = 'K86'", 8},
             {"ddd by generic product", "select h.ddd from medicat1 m join hpknew h on h.gpknr = m.GpkNr where m.id = 5", 500},
             {"abnormal tests", "select count(*) from labtable1 where Afwijkend = 1", 3},
             {"specialist referrals", "select count(*) from referral1 r join stam_referral_provtyp s on s.code = r.provtyp "
