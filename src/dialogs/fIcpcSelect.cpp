@@ -1,6 +1,7 @@
 #include "fIcpcSelect.h"
 
 #include "dialogs/fIcpcTree.h"
+#include "dialogs/uChoiceGroups.h"
 #include "dialogs/uDialogMessages.h"
 #include "main/fTopMain.h"
 #include "state/uErrors.h"
@@ -46,20 +47,6 @@ const std::array<TCodeType, 3> kReferralTypes = {{
 constexpr int kCodeColumn = 1;
 constexpr int kTextColumn = 2;
 
-// The search box shows what is typed in upper case (ICPC codes) or in lower
-// case (provider names).
-class TCaseValidator : public QValidator {
-public:
-    TCaseValidator(bool upper, QObject *parent) : QValidator(parent), fUpper(upper) {}
-    State validate(QString &input, int &) const override
-    {
-        input = fUpper ? input.toUpper() : input.toLower();
-        return Acceptable;
-    }
-
-private:
-    bool fUpper;
-};
 
 bool IsEnter(const QKeyEvent *event)
 {
@@ -72,6 +59,22 @@ Qt::KeyboardModifiers Modifiers(const QKeyEvent *event)
 }
 
 }  // namespace
+
+// The search box shows what is typed in upper case (ICPC codes) or in lower
+// case (provider names).
+class TFrmIcpcSelect::TCaseValidator : public QValidator {
+public:
+    explicit TCaseValidator(QObject *parent) : QValidator(parent) {}
+    void SetUpper(bool upper) { fUpper = upper; }
+    State validate(QString &input, int &) const override
+    {
+        input = fUpper ? input.toUpper() : input.toLower();
+        return Acceptable;
+    }
+
+private:
+    bool fUpper = true;
+};
 
 TFrmIcpcSelect::TFrmIcpcSelect(QWidget *owner) : TFrmStandard(owner)
 {
@@ -97,6 +100,8 @@ TFrmIcpcSelect::TFrmIcpcSelect(QWidget *owner) : TFrmStandard(owner)
     EdZoek = new QLineEdit(PnTop);
     EdZoek->setObjectName(QStringLiteral("EdZoek"));
     EdZoek->setMaxLength(10);
+    fCaseValidator = new TCaseValidator(EdZoek);
+    EdZoek->setValidator(fCaseValidator);
     EdZoek->setFixedWidth(EdZoek->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10 + 12);
     LbZoek->setBuddy(EdZoek);
     top->addWidget(LbType, 0, 0);
@@ -142,6 +147,7 @@ TFrmIcpcSelect::TFrmIcpcSelect(QWidget *owner) : TFrmStandard(owner)
     UpdateSelectedText();
 
     FindDlg = new TGridSearch(GrLijst);
+    ChainTabOrder({CbSelectType, EdZoek, GrLijst, BfFind, BtOk, BtCancel});
 
     connect(CbSelectType, &QComboBox::activated, this, &TFrmIcpcSelect::CbSelectTypeSelEndOk);
     connect(EdZoek, &QLineEdit::textChanged, this, &TFrmIcpcSelect::EdZoekChange);
@@ -164,12 +170,12 @@ void TFrmIcpcSelect::FormShow()
     if (fKind == 1) {
         for (const TCodeType &type : kReferralTypes)
             CbSelectType->addItem(QString::fromLatin1(type.item));
-        EdZoek->setValidator(new TCaseValidator(false, EdZoek));
+        fCaseValidator->SetUpper(false);
         setWindowTitle(QStringLiteral("Select referrals"));
     } else {
         for (const TCodeType &type : kIcpcTypes)
             CbSelectType->addItem(QString::fromLatin1(type.item));
-        EdZoek->setValidator(new TCaseValidator(true, EdZoek));
+        fCaseValidator->SetUpper(true);
         setWindowTitle(QStringLiteral("Search in ICPC"));
     }
     CbSelectType->setCurrentIndex(0);

@@ -58,6 +58,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class TCaseValidator;
+
     QString ListSql() const;
     void EdZoekChange(const QString &text);
     bool EdZoekKeyDown(QKeyEvent *event);
@@ -67,6 +69,7 @@ private:
     void BtIcpcTreeClick();
 
     QLabel *fLbSelected;
+    TCaseValidator *fCaseValidator;
     int fKind = 0;
     int fTyp = 0;
 };

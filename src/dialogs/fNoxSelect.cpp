@@ -133,7 +133,8 @@ TFrmNoxSelect::TFrmNoxSelect(QWidget *owner) : TFrmStandard(owner)
     columns->addLayout(left);
     columns->addLayout(right);
     ClientLayout()->addLayout(columns, 1);
-    setTabOrder(DatePick1, DatePick2);
+    ChainTabOrder(ChGroupNox->Widgets() + ChGroupCertEpi->Widgets() + ChGroupCertDia->Widgets() +
+                  QList<QWidget *>{DatePick1, DatePick2} + ChGroupType->Widgets() + QList<QWidget *>{BtOk});
 
     // Cancel must not take the focus: a click on it would leave the date
     // group and so apply what it should drop.

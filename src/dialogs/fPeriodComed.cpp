@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -68,6 +69,8 @@ TFrmPeriodComed::TFrmPeriodComed(QWidget *owner) : TFrmStandard(owner)
     layout->addWidget(CBoxPatient);
     layout->addStretch(1);
     ClientLayout()->addLayout(layout, 1);
+
+    ChainTabOrder(RgPeriod->Widgets() + RgVoorNa->Widgets() + QList<QWidget *>{CBoxAllCodes, CBoxPatient, BtOk, BtCancel});
 
     connect(RgPeriod, &TRadioGroup::Clicked, this, &TFrmPeriodComed::RgClick);
     connect(RgVoorNa, &TRadioGroup::Clicked, this, &TFrmPeriodComed::RgClick);

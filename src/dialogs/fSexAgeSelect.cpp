@@ -164,14 +164,16 @@ TFrmSexAgeSelect::TFrmSexAgeSelect(QWidget *owner) : TFrmStandard(owner)
     left->addWidget(CbBasePop);
     left->addStretch(1);
 
-    ChGroupTranch = new TCheckGroup(QStringLiteral("Years"), this);
+    fPnRight = new QWidget(this);
+    ChGroupTranch = new TCheckGroup(QStringLiteral("Years"), fPnRight);
     ChGroupTranch->setObjectName(QStringLiteral("ChGroupTranch"));
     ChGroupTranch->SetItemHeight(kTranchItemHeight);
-    auto *right = new QVBoxLayout;
+    auto *right = new QVBoxLayout(fPnRight);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(ChGroupTranch);
     right->addStretch(1);
     columns->addWidget(fPnLeft);
-    columns->addLayout(right, 1);
+    columns->addWidget(fPnRight, 1);
     ClientLayout()->addLayout(columns, 1);
 
     PuMenuAge = new QMenu(this);
@@ -231,11 +233,13 @@ void TFrmSexAgeSelect::FormShow()
         ChGroupTranch->SetItemEnabled(2, false);
     MaskToCheckGroup(*ChGroupTranch, s.fTranchState);
     // A dataframe without tranches (Serbia) has nothing to choose here.
-    ChGroupTranch->setVisible(ChGroupTranch->Count() > 0);
+    fPnRight->setVisible(ChGroupTranch->Count() > 0);
 
     CbBasePop->setChecked(s.fBasePopState);
     CbBasePop->setEnabled(p.FRegType != QLatin1Char('o'));
 
+    ChainTabOrder(ChGroupSex->Widgets() + ChGroupAge->Widgets() + QList<QWidget *>{CbBasePop} +
+                  ChGroupTranch->Widgets() + QList<QWidget *>{BtOk, BtCancel});
     GroupChanged();
     adjustSize();
     resize(std::max(width(), 266), std::max(height(), 486));

@@ -53,4 +53,5 @@ private:
     bool PracticeTranches() const;
 
     QWidget *fPnLeft;
+    QWidget *fPnRight;
 };

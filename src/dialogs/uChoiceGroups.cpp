@@ -87,6 +87,14 @@ void TCheckGroup::SetItemHeight(int height)
     }
 }
 
+QList<QWidget *> TCheckGroup::Widgets() const
+{
+    QList<QWidget *> widgets;
+    for (QCheckBox *box : fBoxes)
+        widgets << box;
+    return widgets;
+}
+
 qint64 CheckGroupToMask(const TCheckGroup &group)
 {
     qint64 mask = 0;
@@ -100,6 +108,12 @@ void MaskToCheckGroup(TCheckGroup &group, qint64 mask)
 {
     for (int i = 0; i < group.Count(); ++i)
         group.SetChecked(i, i < 63 && (mask >> i) & 1);
+}
+
+void ChainTabOrder(const QList<QWidget *> &widgets)
+{
+    for (int i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets.at(i - 1), widgets.at(i));
 }
 
 // ---------------------------------------------------------------------------
@@ -128,4 +142,12 @@ void TRadioGroup::SetItemIndex(int index)
 {
     if (index >= 0 && index < fButtons.size())
         fButtons.at(index)->setChecked(true);
+}
+
+QList<QWidget *> TRadioGroup::Widgets() const
+{
+    QList<QWidget *> widgets;
+    for (QRadioButton *button : fButtons)
+        widgets << button;
+    return widgets;
 }

@@ -31,6 +31,8 @@ public:
     bool AnyChecked() const;
     // Height of every item's line in pixels (0: the style's own).
     void SetItemHeight(int height);
+    // The items in display order, for the tab order.
+    QList<QWidget *> Widgets() const;
 
 signals:
     // An item was ticked or unticked, by the user or by the program.
@@ -47,6 +49,9 @@ qint64 CheckGroupToMask(const TCheckGroup &group);
 // Ticks exactly the items whose bit is set.
 void MaskToCheckGroup(TCheckGroup &group, qint64 mask);
 
+// Tab moves through the widgets in the order given.
+void ChainTabOrder(const QList<QWidget *> &widgets);
+
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -54,6 +59,7 @@ public:
 
     int Count() const { return fButtons.size(); }
     QRadioButton *Button(int index) const { return fButtons.at(index); }
+    QList<QWidget *> Widgets() const;
     // The chosen item, -1 when none is.
     int ItemIndex() const;
     void SetItemIndex(int index);

@@ -64,3 +64,12 @@ inline void ToggleRow(TGrid &grid, int row)
     grid.SetCurrentCell(0, row);
     QTest::keyClick(&grid, Qt::Key_Space);
 }
+
+// Ticks or unticks a row's check box with a mouse click on it.
+inline void ClickRow(TGrid &grid, int row)
+{
+    const QModelIndex index = grid.model()->index(row - 1, 0);
+    grid.scrollTo(index);
+    const QRect cell = grid.visualRect(index);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}

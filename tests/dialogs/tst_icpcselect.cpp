@@ -179,10 +179,15 @@ private slots:
         dialog.SetKind(kind);
         dialog.show();
         ChooseType(dialog, index);
+        // The first by mouse, the others by keyboard.
         for (const QString &code : ticks) {
             const int row = RowOf(*dialog.GrLijst, 1, code);
             QVERIFY2(row > 0, qPrintable(code));
-            ToggleRow(*dialog.GrLijst, row);
+            if (code == ticks.first())
+                ClickRow(*dialog.GrLijst, row);
+            else
+                ToggleRow(*dialog.GrLijst, row);
+            QVERIFY(dialog.GrLijst->CheckBoxState(0, row));
         }
         QCOMPARE(dialog.TickedCount(), ticks.size());
         QCOMPARE(dialog.SelectedText(), QStringLiteral("Selected: %1").arg(ticks.size()));

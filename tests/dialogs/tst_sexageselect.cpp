@@ -294,7 +294,7 @@ private slots:
         QVERIFY(Practice().fPrakList.isEmpty());
         TFrmSexAgeSelect dialog(window.get());
         dialog.show();
-        QVERIFY(dialog.ChGroupTranch->isHidden());
+        QVERIFY(!dialog.ChGroupTranch->isVisible());
         ClickTo(*dialog.ChGroupSex, {0});
         QVERIFY(dialog.BtOk->isEnabled());
         QTest::mouseClick(dialog.BtOk, Qt::LeftButton);
