@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -43,7 +42,9 @@ bool RunGuarded(QWidget *window, const std::function<void()> &work)
         work();
         return true;
     } catch (const ETallionError &error) {
-        QMessageBox::critical(window, window ? window->windowTitle() : QString(), error.Message());
+        // Through the program's message handler: a box for the user, the
+        // error stream for the command-line tool.
+        ShowErrorMessage(window ? window->windowTitle() : QString(), error.Message());
         return false;
     }
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+// tallion-cli: runs a menu command exactly as the menu runs it, on a main
+// window that is never shown, and writes the result window's table.
+
+#include <QStringList>
+
+class QTextStream;
+
+// Exit statuses: 0 done, 1 a database error, 2 bad input (an unknown
+// command, option, code or value, or a command the selection disables).
+enum TCliExit { ceOk = 0, ceDatabase = 1, ceInput = 2 };
+
+// Runs the tool with its arguments (without the program name); writes the
+// table to out (or the file of --output) and messages to err.
+int RunCli(const QStringList &arguments, QTextStream &out, QTextStream &err);
