@@ -187,7 +187,8 @@ void TFrmNoxSelect::GroupChanged()
 
 void TFrmNoxSelect::DatePickExit(QDateEdit *edit)
 {
-    if (fCheckingDate)
+    // Closing the dialog takes the focus away too; nothing is kept then.
+    if (fCheckingDate || fClosing)
         return;
     fCheckingDate = true;
     const TPractice &p = Practice();
@@ -231,6 +232,13 @@ void TFrmNoxSelect::BtOkClick()
         s.fPaneDia = status;
         s.fPaneEnc = encounters;
     }
+}
+
+void TFrmNoxSelect::done(int result)
+{
+    fClosing = true;
+    TFrmStandard::done(result);
+    fClosing = false;
 }
 
 void TFrmNoxSelect::accept()

@@ -41,6 +41,7 @@ public:
 
 public slots:
     void accept() override;
+    void done(int result) override;
 
 protected:
     void FormShow() override;
@@ -58,4 +59,5 @@ private:
     bool EncounterTypeKey(QKeyEvent *event);
 
     bool fCheckingDate = false;
+    bool fClosing = false;
 };

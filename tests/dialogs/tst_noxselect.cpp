@@ -273,6 +273,14 @@ private slots:
         other->setFocus(Qt::TabFocusReason);
         QCOMPARE(messages.Messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(edit->date(), corrected);
+
+        // Closing with Escape from the edit checks nothing.
+        messages.Clear();
+        edit->setFocus();
+        edit->setDate(typed);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(messages.Messages(), QStringList());
     }
 
     // Leaving the date group for another control applies everything as OK
