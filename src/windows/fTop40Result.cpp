@@ -52,16 +52,16 @@ const QStringList &TypeItems(int kind)
 TFrmTop40Result::TFrmTop40Result(QWidget *owner) : TFrmStandardGrid(owner)
 {
     Toolbar = NewTopToolBar(this);
-    RzSpinNum = NewRowSpin(Toolbar);
-    BtAll = NewToolButton(Toolbar, QStringLiteral("&All"), QStringLiteral("Show all codes"));
+    RzSpinNum = Named(NewRowSpin(Toolbar), "RzSpinNum");
+    BtAll = Named(NewToolButton(Toolbar, QStringLiteral("&All"), QStringLiteral("Show all codes")), "BtAll");
     BtAll->setMinimumWidth(43);
-    RzSpacer2 = NewToolSpacer(Toolbar, false);
-    CbType = NewToolCombo(Toolbar, 158);
-    ToolSp1 = NewToolSpacer(Toolbar, true);
-    BtChart = NewToolButton(Toolbar, QStringLiteral("C&hart"), QStringLiteral("Chart of the first rows"));
+    RzSpacer2 = Named(NewToolSpacer(Toolbar, false), "RzSpacer2");
+    CbType = Named(NewToolCombo(Toolbar, 158), "CbType");
+    ToolSp1 = Named(NewToolSpacer(Toolbar, true), "ToolSp1");
+    BtChart = Named(NewToolButton(Toolbar, QStringLiteral("C&hart"), QStringLiteral("Chart of the first rows")), "BtChart");
     BtChart->setIcon(ChartIcon());
-    BtChap = NewToolButton(Toolbar, QStringLiteral("A..Z"), QStringLiteral("Group the codes into the chapters of ICPC"));
-    BtBoom = NewToolButton(Toolbar, QStringLiteral("A&TC"), QStringLiteral("View current code in ATC-classification"));
+    BtChap = Named(NewToolButton(Toolbar, QStringLiteral("A..Z"), QStringLiteral("Group the codes into the chapters of ICPC")), "BtChap");
+    BtBoom = Named(NewToolButton(Toolbar, QStringLiteral("A&TC"), QStringLiteral("View current code in ATC-classification")), "BtBoom");
     for (QWidget *control : {static_cast<QWidget *>(RzSpinNum), static_cast<QWidget *>(BtAll),
                              static_cast<QWidget *>(RzSpacer2), static_cast<QWidget *>(CbType),
                              static_cast<QWidget *>(ToolSp1), static_cast<QWidget *>(BtChart),

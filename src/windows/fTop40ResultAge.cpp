@@ -85,19 +85,19 @@ TFrmTop40ResultAge::TFrmTop40ResultAge(QWidget *owner) : TFrmStandardGrid(owner)
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     ToolBar = NewTopToolBar(this);
-    RzSpinNum = NewRowSpin(ToolBar);
-    BtAll = NewToolButton(ToolBar, QStringLiteral("&All"), QStringLiteral("Show all codes"));
+    RzSpinNum = Named(NewRowSpin(ToolBar), "RzSpinNum");
+    BtAll = Named(NewToolButton(ToolBar, QStringLiteral("&All"), QStringLiteral("Show all codes")), "BtAll");
     BtAll->setMinimumWidth(43);
-    RzSpacer3 = NewToolSpacer(ToolBar, true);
-    CbStandard = NewToolCombo(ToolBar, 146);
+    RzSpacer3 = Named(NewToolSpacer(ToolBar, true), "RzSpacer3");
+    CbStandard = Named(NewToolCombo(ToolBar, 146), "CbStandard");
     CbStandard->setMaxVisibleItems(20);
-    RzSpacer1 = NewToolSpacer(ToolBar, true);
-    BtChap = NewToolButton(ToolBar, QStringLiteral("A..Z"), QStringLiteral("Group the codes into the chapters of ICPC"));
-    BtBoom = NewToolButton(ToolBar, QStringLiteral("ATC &tree"), QStringLiteral("View current code in ATC-classification"));
-    CbType = NewToolCombo(ToolBar, 158);
-    BtChart = NewToolButton(ToolBar, QStringLiteral("&Chart"), QStringLiteral("Chart of the first rows"));
+    RzSpacer1 = Named(NewToolSpacer(ToolBar, true), "RzSpacer1");
+    BtChap = Named(NewToolButton(ToolBar, QStringLiteral("A..Z"), QStringLiteral("Group the codes into the chapters of ICPC")), "BtChap");
+    BtBoom = Named(NewToolButton(ToolBar, QStringLiteral("ATC &tree"), QStringLiteral("View current code in ATC-classification")), "BtBoom");
+    CbType = Named(NewToolCombo(ToolBar, 158), "CbType");
+    BtChart = Named(NewToolButton(ToolBar, QStringLiteral("&Chart"), QStringLiteral("Chart of the first rows")), "BtChart");
     BtChart->setIcon(ChartIcon());
-    BtChartPM = NewToolButton(ToolBar, QStringLiteral("C&hart +/-"), QStringLiteral("Chart of the differences between the practices"));
+    BtChartPM = Named(NewToolButton(ToolBar, QStringLiteral("C&hart +/-"), QStringLiteral("Chart of the differences between the practices")), "BtChartPM");
     BtChartPM->setIcon(ChartIcon());
     for (QWidget *control : {static_cast<QWidget *>(RzSpinNum), static_cast<QWidget *>(BtAll),
                              static_cast<QWidget *>(RzSpacer3), static_cast<QWidget *>(CbStandard),

@@ -45,6 +45,15 @@ void FitComboWidth(QComboBox *combo, int minimum);
 // A small bar-chart picture for the chart buttons.
 QIcon ChartIcon();
 
+// Gives a control the name that the command-line tool and the tests find it
+// by, and returns it.
+template <class TWidget>
+TWidget *Named(TWidget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 // Sets the spin edit without firing its change handler; its range widens to
 // take the value (an empty list shows 0, a list of 1200 codes 1200).
 void SetSpinValue(QSpinBox *spin, int value);

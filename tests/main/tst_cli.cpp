@@ -1,0 +1,263 @@
+// tallion-cli: its table agrees cell for cell with the window the same
+// command fills, and its exit statuses tell bad input from database errors.
+
+#include "TestSupport.h"
+
+#include "analyses/uCommandTable.h"
+#include "analyses/uMaakTop.h"
+#include "main/uCli.h"
+#include "state/uSetting.h"
+#include "windows/fTop40Result.h"
+#include "windows/fTop40ResultAge.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+// Splits CSV text as RFC 4180 writes it.
+QVector<QStringList> ParseCsv(const QString &text)
+{
+    QVector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                cell += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+        } else if (c != QLatin1Char('\r')) {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        rows << (row << cell);
+    return rows;
+}
+
+struct TCliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+TCliRun RunInProcess(const QStringList &arguments)
+{
+    TCliRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"), QStringLiteral("tallion_test")}, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+// The window of a top-list command, filled in the test without the tool.
+TFrmStandardGrid *OpenTopWindow(const char *item)
+{
+    const TCommand *command = FindCommand(QString::fromLatin1(item));
+    TStatusGuard guard(*command);
+    const QString index = Setting().fTop40Type == tmPerAge ? IndexEventStatement(*command) : QString();
+    const TTopResult result = MaakTop(CommandTitle(*command), ComposeStatement(*command),
+                                      QString::fromLatin1(command->column), command->kind, index);
+    if (result.mode == tmNormal) {
+        auto *window = new TFrmTop40Result;
+        window->SetTopType(result.kind);
+        window->SetTopRij(result.rij);
+        window->setWindowTitle(result.caption);
+        window->show();
+        return window;
+    }
+    auto *window = new TFrmTop40ResultAge;
+    window->SetTopType(result.kind);
+    window->SetTopAgeSel(result.mode == tmPerAge);
+    window->SetTopRij(result.rijAge);
+    window->SetTopAantal(result.topAantal);
+    window->setWindowTitle(result.caption);
+    window->show();
+    return window;
+}
+
+void Choose(QWidget &window, const char *combo, const QString &text)
+{
+    auto *box = window.findChild<QComboBox *>(QString::fromLatin1(combo));
+    QVERIFY(box);
+    const int index = box->findText(text);
+    QVERIFY(index >= 0);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { IsolateSettings(); }
+
+    void tableAgreesWithTheWindow_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("top episodes") << "MiEpiTop" << QStringList{} << "" << 0 << "";
+        QTest::newRow("medication for an episode")
+            << "MiEpiMed" << QStringList{QStringLiteral("--codes"), QStringLiteral("k86")} << "K86" << 0 << "";
+        QTest::newRow("diagnoses per age group, per mille")
+            << "MiDiaTop" << QStringList{QStringLiteral("--top"), QStringLiteral("age"), QStringLiteral("--table"),
+                                         QStringLiteral("Promillages")}
+            << "" << 1 << "Promillages";
+        QTest::newRow("referrals per age group") << "MiRefTop"
+                                                 << QStringList{QStringLiteral("--top"), QStringLiteral("age")} << ""
+                                                 << 1 << "";
+    }
+
+    void tableAgreesWithTheWindow()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, codes);
+        QFETCH(int, top);
+        QFETCH(QString, table);
+
+        const TCliRun run = RunInProcess(arguments << item);
+        QVERIFY2(run.status == ceOk, qPrintable(run.err));
+        const QVector<QStringList> csv = ParseCsv(run.out);
+
+        InitSession(QLatin1Char('1'));
+        REQUIRE_TEST_REGISTRY();
+        if (!codes.isEmpty()) {
+            Setting().fIcpcList = {codes};
+            Setting().fCodeType = 1;
+        }
+        Setting().fTop40Type = top;
+        std::unique_ptr<TFrmStandardGrid> window(OpenTopWindow(item.toLatin1().constData()));
+        if (!table.isEmpty())
+            Choose(*window, "CbStandard", table);
+        const TGrid &grid = *window->GrResult;
+
+        QCOMPARE(csv.size(), grid.RowCount());
+        const QList<int> columns = grid.VisibleColumns();
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            QCOMPARE(csv[row].size(), columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                const int col = columns.at(i);
+                const QString cell = csv[row].at(i);
+                if (row > 0 && grid.IsFloatCell(col, row)) {
+                    QVERIFY2(qAbs(cell.toDouble() - grid.Floats(col, row)) <= 1e-9 * qMax(1.0, qAbs(cell.toDouble())),
+                             qPrintable(QStringLiteral("row %1 col %2: %3").arg(row).arg(col).arg(cell)));
+                } else {
+                    QCOMPARE(cell, grid.Cells(col, row));
+                }
+            }
+        }
+        FreeSession();
+    }
+
+    void listsTheCommands()
+    {
+        const TCliRun run = RunInProcess({QStringLiteral("--list")});
+        QCOMPARE(run.status, int(ceOk));
+        QVERIFY(run.out.contains(QStringLiteral("MiEpiTop\tEpisodes\tTop 20 episodes\n")));
+        QVERIFY(run.out.contains(QStringLiteral("MiLabTop\tInvestigations\tTop 20\n")));
+        QVERIFY(!run.out.contains(QLatin1String("MiSelICPC")));
+    }
+
+    // The real program: exit 0, 1 for a database error, 2 for bad input.
+    void exitStatuses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("runs") << QStringList{QStringLiteral("MiRfeTop"), QStringLiteral("--format"), QStringLiteral("tsv")}
+                              << 0 << "";
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("MiNothing")} << 2 << "not a command";
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("MiEpiTop")} << 2
+                                        << "Unknown option";
+        QTest::newRow("unknown code") << QStringList{QStringLiteral("--codes"), QStringLiteral("K86,Q99"),
+                                                     QStringLiteral("MiEpiMed")}
+                                      << 2 << "Q99";
+        QTest::newRow("code of another dataframe")
+            << QStringList{QStringLiteral("-d"), QStringLiteral("m"), QStringLiteral("--codes"), QStringLiteral("S88"),
+                           QStringLiteral("MiEpiDia")}
+            << 2 << "S88";
+        QTest::newRow("bad value") << QStringList{QStringLiteral("--sex"), QStringLiteral("other"), QStringLiteral("MiEpiTop")}
+                                   << 2 << "--sex";
+        QTest::newRow("bad age band") << QStringList{QStringLiteral("--ages"), QStringLiteral("3-7"), QStringLiteral("MiEpiTop")}
+                                      << 2 << "--ages";
+        QTest::newRow("period outside the dataframe")
+            << QStringList{QStringLiteral("--from"), QStringLiteral("01-01-1990"), QStringLiteral("MiEpiTop")} << 2
+            << "--from";
+        QTest::newRow("disabled by the selection") << QStringList{QStringLiteral("MiEpiMed")} << 2 << "not available";
+        QTest::newRow("disabled by the dataframe") << QStringList{QStringLiteral("-d"), QStringLiteral("9"),
+                                                                  QStringLiteral("MiRfeTop")}
+                                                   << 2 << "not available";
+        QTest::newRow("server out of reach") << QStringList{QStringLiteral("--port"), QStringLiteral("1"),
+                                                            QStringLiteral("MiEpiTop")}
+                                             << 1 << "connect";
+    }
+
+    void exitStatuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QProcess process;
+        process.start(QStringLiteral(TALLION_CLI_PATH),
+                      arguments + QStringList{QStringLiteral("--database"), QStringLiteral("tallion_test")});
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == status, qPrintable(err));
+        QVERIFY2(err.contains(message, Qt::CaseInsensitive), qPrintable(err));
+        if (status == 0) {
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            QVERIFY(out.startsWith(QLatin1String("\tCode\tLabel\tN\t")));
+            QVERIFY(out.contains(QLatin1String("\tTotal\t")));
+        }
+    }
+
+    void selectionOptionsReachTheStatement()
+    {
+        const TCliRun run = RunInProcess({QStringLiteral("--sex"), QStringLiteral("female"), QStringLiteral("--ages"),
+                                          QStringLiteral("0-14,65+"), QStringLiteral("--status"), QStringLiteral("N"),
+                                          QStringLiteral("--encounters"), QStringLiteral("O,H"), QStringLiteral("--tranches"),
+                                          QStringLiteral("1995"), QStringLiteral("--show-sql"), QStringLiteral("MiDiaTop")});
+        QVERIFY2(run.status == ceOk, qPrintable(run.err));
+        QVERIFY(run.err.contains(QLatin1String("Caption: Top 20 of diagnoses N O,H F0-14,65+")));
+        QVERIFY(run.err.contains(QLatin1String("(p.age between 0 and 14 or p.age>=65) and p.sex=1")));
+        QVERIFY(run.err.contains(QLatin1String("c.EncType In ('1','2')")));
+        QVERIFY(run.err.contains(QLatin1String("d.Nox='1'")));
+        QVERIFY(run.err.contains(QLatin1String("(p.Id<2000000)")));
+        // Women aged 0-14 or 65+ of 1995, new episodes at office encounters
+        // and house calls: K86 and U01 (72), R74 (88); the administrative
+        // encounter's A97 stays out.
+        const QVector<QStringList> csv = ParseCsv(run.out);
+        QCOMPARE(csv.size(), 5);
+        QCOMPARE(csv.last().at(3), QStringLiteral("3"));
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
