@@ -519,14 +519,17 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
         return ceOk;
     }
 
-    TSelectionApplier(o, *window).Apply();
+    // Only analyses run here: a selection dialog would wait for a user.
     const QString item = p.positionalArguments().first();
+    if (!window->AnalysisItems().contains(item)) {
+        err << QStringLiteral("%1 is not a command (see --list)").arg(item) << '\n';
+        window->CloseWithoutConfirmation();
+        return ceInput;
+    }
+    TSelectionApplier(o, *window).Apply();
     const TCommandOutcome outcome = window->RunCommand(item);
-    if (outcome.kind == TCommandOutcome::Unknown || outcome.kind == TCommandOutcome::Disabled ||
-        !window->AnalysisItems().contains(item)) {
-        err << (outcome.kind == TCommandOutcome::Disabled ? outcome.message
-                                                           : QStringLiteral("%1 is not a command (see --list)").arg(item))
-            << '\n';
+    if (outcome.kind == TCommandOutcome::Unknown || outcome.kind == TCommandOutcome::Disabled) {
+        err << outcome.message << '\n';
         window->CloseWithoutConfirmation();
         return ceInput;
     }

@@ -194,6 +194,7 @@ private slots:
         QTest::newRow("runs") << QStringList{QStringLiteral("MiRfeTop"), QStringLiteral("--format"), QStringLiteral("tsv")}
                               << 0 << "";
         QTest::newRow("unknown command") << QStringList{QStringLiteral("MiNothing")} << 2 << "not a command";
+        QTest::newRow("a dialog is no command") << QStringList{QStringLiteral("MiSelICPC")} << 2 << "not a command";
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("MiEpiTop")} << 2
                                         << "Unknown option";
         QTest::newRow("unknown code") << QStringList{QStringLiteral("--codes"), QStringLiteral("K86,Q99"),
