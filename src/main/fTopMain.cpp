@@ -132,6 +132,7 @@ void TFrmTopMain::BuildMenus()
         menu->setToolTipsVisible(false);
         menus.insert(Latin(def.name), menu);
         fItems.insert(Latin(def.name), menu->menuAction());
+        fMenuState.enabled.insert(Latin(def.name), true);
         if (def.flags & mfHidden)
             menu->menuAction()->setVisible(false);
         connect(menu, &QMenu::triggered, this, &TFrmTopMain::OnMenuTriggered);
@@ -169,6 +170,7 @@ void TFrmTopMain::BuildMenus()
             action->setVisible(false);
         if (def.flags & mfDisabled)
             action->setEnabled(false);
+        fMenuState.enabled.insert(Latin(def.name), !(def.flags & mfDisabled));
         switch (def.radioGroup) {
         case rgDataframe:
             fDataGroup->addAction(action);
@@ -485,8 +487,7 @@ QStringList TFrmTopMain::ItemNames() const
 
 bool TFrmTopMain::IsItemAvailable(const QString &name) const
 {
-    const QAction *action = Item(name);
-    if (!action || !action->isEnabled())
+    if (!Item(name) || !fMenuState.IsEnabled(name))
         return false;
     // Walk up through the menus that hold the item.
     for (const TMenuItemDef &def : MainMenuItems())
@@ -687,17 +688,14 @@ void TFrmTopMain::SelectActMenu()
     input.medicatie = p.fMedicatie;
     input.meetwaarden = p.fMeetwaarden;
 
-    TMenuEnableState state;
-    for (auto it = fItems.constBegin(); it != fItems.constEnd(); ++it)
-        state.enabled.insert(it.key(), it.value()->isEnabled());
-    ::SelectActMenu(input, state);
-    for (auto it = state.enabled.constBegin(); it != state.enabled.constEnd(); ++it)
+    ::SelectActMenu(input, fMenuState);
+    for (auto it = fMenuState.enabled.constBegin(); it != fMenuState.enabled.constEnd(); ++it)
         if (QAction *action = Item(it.key()))
             action->setEnabled(it.value());
-    for (auto it = state.captions.constBegin(); it != state.captions.constEnd(); ++it)
+    for (auto it = fMenuState.captions.constBegin(); it != fMenuState.captions.constEnd(); ++it)
         if (QAction *action = Item(it.key()))
             action->setText(it.value());
-    fSizePanel->setVisible(state.sizePanelVisible);
+    fSizePanel->setVisible(fMenuState.sizePanelVisible);
 }
 
 void TFrmTopMain::ActDelSelectie()

@@ -54,7 +54,8 @@ public:
     // Menu items by name ("MiEpiTop", and the menus "MiEpi"...).
     QAction *Item(const QString &name) const;
     QStringList ItemNames() const;
-    // Enabled, and every menu above it enabled too.
+    // Enabled by the menu rules, and every menu above it enabled too (hidden
+    // menus count as enabled when the rules enable them).
     bool IsItemAvailable(const QString &name) const;
 
     void SelectActMenu();
@@ -136,6 +137,10 @@ private:
     void ShowError(const QString &message);
 
     QHash<QString, QAction *> fItems;
+    // The enabled state of every menu and item as the enabling rules keep
+    // it; actions of hidden menus report themselves disabled, so the state
+    // lives here.
+    TMenuEnableState fMenuState;
     QHash<QString, std::function<void()>> fHandlers;
     QSet<QString> fAnalysisItems;
     QActionGroup *fDataGroup = nullptr;
