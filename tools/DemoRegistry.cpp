@@ -53,6 +53,7 @@ public:
     explicit TDemography(const QString &code)
     {
         const TStandardPopulation population = StandardPopulation(code);
+        Q_ASSERT_X(!population.code.isEmpty(), "TDemography", "unknown population table");
         double sum = 0;
         for (int cell = 0; cell < 36; ++cell) {
             sum += double(cell < 18 ? population.men[cell] : population.women[cell - 18]);

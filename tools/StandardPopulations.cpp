@@ -66,6 +66,21 @@ qint64 Sum(const std::array<qint64, 18> &bands)
     return sum;
 }
 
+// A table as published, without the derived ones.
+TStandardPopulation PublishedPopulation(const QString &code)
+{
+    TStandardPopulation table{QString(), {}, {}};
+    for (const TPublished &row : kPublished) {
+        if (QLatin1String(row.code) != code)
+            continue;
+        table.code = code;
+        std::array<qint64, 18> &bands = row.sex == 'm' ? table.men : table.women;
+        for (int i = 0; i < 18; ++i)
+            bands[i] = row.bands[i];
+    }
+    return table;
+}
+
 }  // namespace
 
 QVector<TStandardPopulation> StandardPopulations()
@@ -79,10 +94,10 @@ QVector<TStandardPopulation> StandardPopulations()
         for (int i = 0; i < 18; ++i)
             bands[i] = row.bands[i];
     }
-    const TStandardPopulation esp = StandardPopulation(QStringLiteral("ESP2013"));
+    const TStandardPopulation esp = PublishedPopulation(QStringLiteral("ESP2013"));
     tables << TStandardPopulation{QStringLiteral("M2002"), Scaled(esp.men, 196836), Scaled(esp.women, 200460)};
 
-    const TStandardPopulation dutch = StandardPopulation(QStringLiteral("N2005"));
+    const TStandardPopulation dutch = PublishedPopulation(QStringLiteral("N2005"));
     const double menShare = double(Sum(dutch.men)) / double(Sum(dutch.men) + Sum(dutch.women));
     const double eu = 459.5e6;
     tables << TStandardPopulation{QStringLiteral("E2005"), Scaled(esp.men, eu * menShare),
@@ -92,14 +107,8 @@ QVector<TStandardPopulation> StandardPopulations()
 
 TStandardPopulation StandardPopulation(const QString &code)
 {
-    TStandardPopulation table{QString(), {}, {}};
-    for (const TPublished &row : kPublished) {
-        if (QLatin1String(row.code) != code)
-            continue;
-        table.code = code;
-        std::array<qint64, 18> &bands = row.sex == 'm' ? table.men : table.women;
-        for (int i = 0; i < 18; ++i)
-            bands[i] = row.bands[i];
-    }
-    return table;
+    for (const TStandardPopulation &table : StandardPopulations())
+        if (table.code == code)
+            return table;
+    return TStandardPopulation{QString(), {}, {}};
 }

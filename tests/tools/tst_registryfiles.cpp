@@ -324,6 +324,26 @@ private slots:
     // The demo looks like general practice: respiratory infections peak in
     // winter, otitis is a childhood disease, cystitis mostly a women's one,
     // hypertension rises with age and leads the chronic conditions.
+    // Every practice list holds children, adults and elderly people of both
+    // sexes, whatever population table its ages come from.
+    void ageAndSexMakeUp_data() { addDemoFrameRows(); }
+    void ageAndSexMakeUp()
+    {
+        QFETCH(QChar, code);
+        int children = 0, elderly = 0, women = 0, all = 0;
+        for (const QStringList &row : fDemo->rows(QStringLiteral("patient") + code)) {
+            const int age = row.at(2).toInt();
+            children += age < 15;
+            elderly += age >= 65;
+            women += row.at(1) == QLatin1String("1");
+            ++all;
+        }
+        QVERIFY(all > 0);
+        QVERIFY2(children > all / 20 && children < all / 2, qPrintable(QStringLiteral("children %1 of %2").arg(children).arg(all)));
+        QVERIFY2(elderly > all / 25 && elderly < all / 2, qPrintable(QStringLiteral("elderly %1 of %2").arg(elderly).arg(all)));
+        QVERIFY2(women > all * 2 / 5 && women < all * 3 / 5, qPrintable(QStringLiteral("women %1 of %2").arg(women).arg(all)));
+    }
+
     void demoEpidemiology()
     {
         TRegistryFiles &r = *fDemo;
