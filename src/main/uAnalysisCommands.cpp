@@ -39,6 +39,8 @@ TFrmTop40Chart *NewAgeSeriesChart(TFrmTopMain &owner, const TAgeSeriesChart &dat
     if (!data.leftAxisTitle.isEmpty())
         chart->SetLeftAxisTitle(data.leftAxisTitle);
     chart->setWindowTitle(data.title);
+    // Room for the legend of every age group.
+    chart->resize(780, 600);
     chart->SetProvenance(ProvenanceOf(data.statements));
     return chart;
 }

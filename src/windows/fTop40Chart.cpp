@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QPainter>
@@ -167,6 +168,26 @@ TFrmTop40Chart::TFrmTop40Chart(QWidget *owner) : TFrmStandard(owner)
 
 TFrmTop40Chart::~TFrmTop40Chart() = default;
 
+void TFrmTop40Chart::UpdateLabelAngle()
+{
+    // Labels stand upright when they do not fit side by side under the bars.
+    const QStringList labels = fAxisX->categories();
+    if (labels.isEmpty())
+        return;
+    const QFontMetrics metrics(fAxisX->labelsFont());
+    int widest = 0;
+    for (const QString &label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    const double plotWidth = std::max(100.0, ChartTop->width() - (fLegendVisible ? 200.0 : 90.0));
+    fAxisX->setLabelsAngle(widest + 8 > plotWidth / labels.size() ? -90 : 0);
+}
+
+void TFrmTop40Chart::resizeEvent(QResizeEvent *event)
+{
+    TFrmStandard::resizeEvent(event);
+    UpdateLabelAngle();
+}
+
 QChart *TFrmTop40Chart::Chart() const
 {
     return ChartTop->chart();
@@ -314,13 +335,10 @@ void TFrmTop40Chart::RebuildChart()
     }
     chart->addSeries(fBars);
 
-    const QStringList labels = CategoryLabels();
     fAxisX->clear();
-    fAxisX->append(labels);
-    int longest = 0;
-    for (const QString &label : labels)
-        longest = std::max(longest, int(label.size()));
-    fAxisX->setLabelsAngle(labels.size() * std::max(longest, 3) > 90 ? -90 : 0);
+    fAxisX->append(CategoryLabels());
+    fAxisX->setTruncateLabels(false);
+    UpdateLabelAngle();
     fBars->attachAxis(fAxisX);
 
     fAxisY->setTitleText(fShownAxisTitle);

@@ -97,10 +97,12 @@ public:
 
 protected:
     void FormShow() override;
+    void resizeEvent(QResizeEvent *event) override;
     virtual void BtPrintClick();
     virtual void BtClipClick();
 
 private:
+    void UpdateLabelAngle();
     void ScheduleRebuild();
     QVector<double> Categories() const;
 
