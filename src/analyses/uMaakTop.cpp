@@ -38,15 +38,9 @@ public:
         QVector<qint64> totals;
         while (query.Next()) {
             const QString code = query.AsString(fColumn);
-            qint64 amount = query.AsInteger(QStringLiteral("Aantal"));
-            if (fKind == 8) {
-                const qint64 weight = RowWeight(query);
-                if (weight <= 0)
-                    continue;
-                amount *= weight;
-            } else if (code.isEmpty()) {
+            qint64 amount = 0;
+            if (!RowAmount(query, amount) || (fKind != 8 && code.isEmpty()))
                 continue;
-            }
             int index = IndexOfCode(code, result.rij);
             if (index < 0) {
                 result.rij.append(TFreq{code, 0});
@@ -69,13 +63,9 @@ public:
         QVector<QVector<qint64>> totals;
         while (query.Next()) {
             const QString code = query.AsString(fColumn);
-            qint64 amount = query.AsInteger(QStringLiteral("Aantal"));
-            if (fKind == 8) {
-                const qint64 weight = RowWeight(query);
-                if (weight <= 0)
-                    continue;
-                amount *= weight;
-            }
+            qint64 amount = 0;
+            if (!RowAmount(query, amount))
+                continue;
             const int group = cellOf(query);
             if (group < 0 || group >= groups)
                 continue;
@@ -156,6 +146,18 @@ public:
     }
 
 private:
+    // The row's count, weighted by defined daily doses (in thousandths) for
+    // kind 8; false for a kind-8 row without a positive weight.
+    bool RowAmount(const TTopQuery &query, qint64 &amount) const
+    {
+        amount = query.AsInteger(QStringLiteral("Aantal"));
+        if (fKind != 8)
+            return true;
+        const qint64 weight = RowWeight(query);
+        amount *= weight;
+        return weight > 0;
+    }
+
     QString fColumn;
     int fKind;
 };

@@ -1,5 +1,7 @@
 #include "fIcpcSelect.h"
 
+#include "analyses/uCodeLists.h"
+
 #include "dialogs/fIcpcTree.h"
 #include "dialogs/uChoiceGroups.h"
 #include "dialogs/uDialogMessages.h"
@@ -26,22 +28,23 @@
 
 namespace {
 
+// The type chooser's items; the code type of item i is i + 1 (ICPC) or
+// i + 10 (referrals), and its list comes from the shared code lists.
 struct TCodeType {
     const char *item;
-    const char *filter;
 };
 
 const std::array<TCodeType, 4> kIcpcTypes = {{
-    {"Diagnostic codes", " where component in (1,7)"},
-    {"Intervention codes without ICPC chapter", " where code like \"*%\""},
-    {"Intervention codes with ICPC chapter", " where component>=2 and component<=6 and not code like \"*%\""},
-    {"All codes (RFEs and/or interventions)", " where component<10"},
+    {"Diagnostic codes"},
+    {"Intervention codes without ICPC chapter"},
+    {"Intervention codes with ICPC chapter"},
+    {"All codes (RFEs and/or interventions)"},
 }};
 
 const std::array<TCodeType, 3> kReferralTypes = {{
-    {"Primary care and specialist", ""},
-    {"Primary care", " where kind=1"},
-    {"Specialist", " where kind=2"},
+    {"Primary care and specialist"},
+    {"Primary care"},
+    {"Specialist"},
 }};
 
 constexpr int kCodeColumn = 1;
@@ -186,13 +189,9 @@ void TFrmIcpcSelect::FormShow()
 
 QString TFrmIcpcSelect::ListSql() const
 {
-    if (fKind == 1)
-        return QStringLiteral("Select Code,text From stam_referral_provtyp")
-            + QString::fromLatin1(kReferralTypes.at(fTyp).filter) + QStringLiteral(" Order By 2");
-    // Each dataframe has the ICPC table of its own version (ICPC-1, ICPC-2
-    // or the pre-ICPC codes).
-    return QStringLiteral("Select Code,Title From ") + Practice().IcpcTable()
-        + QString::fromLatin1(kIcpcTypes.at(fTyp).filter) + QStringLiteral(" Order By 1");
+    // The ICPC lists read the dataframe's own table (ICPC-1, ICPC-2 or the
+    // pre-ICPC codes).
+    return CodeListStatement(fKind == 1 ? fTyp + 10 : fTyp + 1);
 }
 
 void TFrmIcpcSelect::CbSelectTypeSelEndOk(int index)
@@ -219,33 +218,25 @@ void TFrmIcpcSelect::CbSelectTypeSelEndOk(int index)
 
 void TFrmIcpcSelect::BtOkClick()
 {
-    TSetting &s = Setting();
-    TFrmTopMain *main = FrmTopMain();
-    s.fMedList.clear();
-    s.fIcpcList.clear();
-    if (main)
-        main->ClearSelectionGrid();
+    // The ticked rows, in list order, become the selection; the kind is the
+    // type shown (an earlier apply with nothing ticked set it to 0).
+    TCodeSelection selection;
+    selection.codeType = fKind == 1 ? fTyp + 10 : fTyp + 1;
+    selection.caption = SelectionCaption(selection.codeType);
     for (int r = 1; r <= GrLijst->LastDataRow(); ++r) {
         if (!GrLijst->CheckBoxState(0, r))
             continue;
-        const QString code = GrLijst->Cells(kCodeColumn, r);
-        if (main)
-            main->AddSelectionRow(code, GrLijst->Cells(kTextColumn, r));
-        s.fIcpcList << code;
+        selection.codes << GrLijst->Cells(kCodeColumn, r);
+        selection.labels << GrLijst->Cells(kTextColumn, r);
     }
-    if (s.fIcpcList.isEmpty()) {
-        s.fCodeType = 0;
-    } else {
-        // An earlier apply with nothing ticked set the kind to 0; the codes
-        // are of the type shown.
-        s.fCodeType = fKind == 1 ? fTyp + 10 : fTyp + 1;
-        if (main)
-            main->SetSelectionCaption(QStringLiteral("Selected ") +
-                                      (fKind == 1 ? QStringLiteral("referral") : QStringLiteral("ICPC")) +
-                                      QStringLiteral(" codes"));
+    if (TFrmTopMain *main = FrmTopMain()) {
+        main->ApplyCodeSelection(selection);
+        return;
     }
-    if (main)
-        main->SelectActMenu();
+    TSetting &s = Setting();
+    s.fMedList.clear();
+    s.fIcpcList = selection.codes;
+    s.fCodeType = selection.codes.isEmpty() ? 0 : selection.codeType;
 }
 
 void TFrmIcpcSelect::accept()

@@ -51,22 +51,15 @@ void Finish(TFrmTopMain &owner, const QElapsedTimer &timer)
     owner.SetPaneRest(QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed()));
 }
 
-void MiPatStandClick(TFrmTopMain &owner)
+// "Standardized patient-years over time" shows its chart modeless, "Dutch
+// age-distribution from 1990 to 2050" modally.
+void ShowAgeSeriesChart(TFrmTopMain &owner, TAgeSeriesChart (*make)(), bool modal)
 {
     QElapsedTimer timer;
     timer.start();
-    TFrmTop40Chart *chart = NewAgeSeriesChart(owner, StandardisedPatientYearsChart());
+    TFrmTop40Chart *chart = NewAgeSeriesChart(owner, make());
     Finish(owner, timer);
-    owner.ShowResultWindow(chart, false);
-}
-
-void MiPatNumExpectedClick(TFrmTopMain &owner)
-{
-    QElapsedTimer timer;
-    timer.start();
-    TFrmTop40Chart *chart = NewAgeSeriesChart(owner, DutchAgeDistributionChart());
-    Finish(owner, timer);
-    owner.ShowResultWindow(chart, true);
+    owner.ShowResultWindow(chart, modal);
 }
 
 // A top list in the window of its mode: the plain window, or the per-age
@@ -123,6 +116,10 @@ void RegisterAnalysisCommands(TFrmTopMain &window)
         const TCommand *row = &command;
         window.SetHandler(QString::fromLatin1(command.item), [&window, row] { RunTopCommand(window, *row); }, true);
     }
-    window.SetHandler(QStringLiteral("MiPatStand"), [&window] { MiPatStandClick(window); }, true);
-    window.SetHandler(QStringLiteral("MiPatNumExpected"), [&window] { MiPatNumExpectedClick(window); }, true);
+    window.SetHandler(
+        QStringLiteral("MiPatStand"), [&window] { ShowAgeSeriesChart(window, StandardisedPatientYearsChart, false); },
+        true);
+    window.SetHandler(
+        QStringLiteral("MiPatNumExpected"), [&window] { ShowAgeSeriesChart(window, DutchAgeDistributionChart, true); },
+        true);
 }

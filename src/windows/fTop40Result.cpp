@@ -15,38 +15,6 @@ namespace {
 
 constexpr int kChartRows = 20;
 
-const QStringList &TypeItems(int kind)
-{
-    static const QStringList rfe = {QStringLiteral("All ICPC codes"), QStringLiteral("Interventions -> *"),
-                                    QStringLiteral("Only component 1,7"), QStringLiteral("Only component 2-6"),
-                                    QStringLiteral("Only component 2-6 -> *")};
-    static const QStringList interventions = {QStringLiteral("All ICPC codes"), QStringLiteral("Interventions -> *")};
-    static const QStringList referrals = {QStringLiteral("All referrals"), QStringLiteral("Primary care"),
-                                          QStringLiteral("Specialist")};
-    static const QStringList lab = {QStringLiteral("Both, order and result types"),
-                                    QStringLiteral("Both and order types"), QStringLiteral("only both types"),
-                                    QStringLiteral("only order types"), QStringLiteral("only result types")};
-    static const QStringList drugs = {QStringLiteral("Generic drugs"), QStringLiteral("ATC codes: complete"),
-                                      QStringLiteral("ATC codes: 5 characters"), QStringLiteral("ATC codes: 4 characters"),
-                                      QStringLiteral("ATC codes: 3 characters"), QStringLiteral("ATC codes: 1 character")};
-    static const QStringList none;
-    switch (kind) {
-    case 2:
-        return rfe;
-    case 3:
-        return interventions;
-    case 4:
-        return referrals;
-    case 6:
-        return lab;
-    case 7:
-    case 8:
-        return drugs;
-    default:
-        return none;
-    }
-}
-
 }  // namespace
 
 TFrmTop40Result::TFrmTop40Result(QWidget *owner) : TFrmStandardGrid(owner)
@@ -107,7 +75,7 @@ void TFrmTop40Result::FillTypes()
 {
     const QSignalBlocker block(CbType);
     CbType->clear();
-    const QStringList &items = TypeItems(FTopType);
+    const QStringList &items = RegroupItems(FTopType);
     CbType->addItems(items);
     FitComboWidth(CbType, 158);
     CbType->setVisible(!items.isEmpty());

@@ -21,28 +21,12 @@ constexpr int kIncidenceYear = 1995;
 const QString kStandardize = QStringLiteral("Standardize to ");
 const QString kPer1000 = QStringLiteral("Per 1000 ");
 
+// The regrouping choices of the plain window, without the laboratory test
+// types; the episode classes regroup their drugs.
 const QStringList &TypeItems(int kind)
 {
-    static const QStringList rfe = {QStringLiteral("All ICPC codes"), QStringLiteral("Interventions -> *"),
-                                    QStringLiteral("Only component 1,7"), QStringLiteral("Only component 2-6"),
-                                    QStringLiteral("Only component 2-6 -> *")};
-    static const QStringList interventions = {QStringLiteral("All ICPC codes"), QStringLiteral("Interventions -> *")};
-    static const QStringList referrals = {QStringLiteral("All referrals"), QStringLiteral("Primary care"),
-                                          QStringLiteral("Specialist")};
-    static const QStringList drugs = {QStringLiteral("Generic drugs"), QStringLiteral("ATC codes: complete"),
-                                      QStringLiteral("ATC codes: 5 characters"), QStringLiteral("ATC codes: 4 characters"),
-                                      QStringLiteral("ATC codes: 3 characters"), QStringLiteral("ATC codes: 1 character")};
     static const QStringList none;
-    switch (kind) {
-    case 2:
-        return rfe;
-    case 3:
-        return interventions;
-    case 4:
-        return referrals;
-    default:
-        return kind > 6 ? drugs : none;
-    }
+    return kind == 6 ? none : RegroupItems(kind > 6 ? 7 : kind);
 }
 
 const QStringList &ClassHeaders(int kind)

@@ -412,3 +412,36 @@ QVector<qint64> ChapterCountersAge(const TRijFreqAge &rij, int groups)
     }
     return counters;
 }
+
+const QStringList &RegroupItems(int kind)
+{
+    static const QStringList rfe = {QStringLiteral("All ICPC codes"), QStringLiteral("Interventions -> *"),
+                                    QStringLiteral("Only component 1,7"), QStringLiteral("Only component 2-6"),
+                                    QStringLiteral("Only component 2-6 -> *")};
+    static const QStringList interventions = {QStringLiteral("All ICPC codes"), QStringLiteral("Interventions -> *")};
+    static const QStringList referrals = {QStringLiteral("All referrals"), QStringLiteral("Primary care"),
+                                          QStringLiteral("Specialist")};
+    static const QStringList lab = {QStringLiteral("Both, order and result types"),
+                                    QStringLiteral("Both and order types"), QStringLiteral("only both types"),
+                                    QStringLiteral("only order types"), QStringLiteral("only result types")};
+    static const QStringList drugs = {QStringLiteral("Generic drugs"), QStringLiteral("ATC codes: complete"),
+                                      QStringLiteral("ATC codes: 5 characters"), QStringLiteral("ATC codes: 4 characters"),
+                                      QStringLiteral("ATC codes: 3 characters"), QStringLiteral("ATC codes: 1 character")};
+    static const QStringList none;
+    switch (kind) {
+    case 2:
+        return rfe;
+    case 3:
+        return interventions;
+    case 4:
+        return referrals;
+    case 6:
+        return lab;
+    case 7:
+    case 8:
+        return drugs;
+    default:
+        return none;
+    }
+}
+

@@ -28,6 +28,8 @@ TRijFreqAge RegroupFreqAge(const TRijFreqAge &rij, const TCodeMap &map);
 // component 1,7", 3 "Only component 2-6", 4 "Only component 2-6 -> *".
 // Item 0 keeps the code.
 QString IcpcComponentCode(const QString &code, int item);
+// The regrouping choices of a kind of top list (empty when it has none).
+const QStringList &RegroupItems(int kind);
 
 // Laboratory test types by the test's order/result letter ("A", "U", "B"):
 // 0 all, 1 both and order types, 2 both, 3 order, 4 result.

@@ -25,18 +25,8 @@ void InitSession(QChar dataframe)
     IsolateSettings();
     if (SessionStateExists())
         FreeSessionState();
+    // A fresh selection state holds the main window's defaults.
     CreateSessionState();
-    TSetting &s = Setting();
-    s.fCodeType = 0;
-    s.fNoxState = 7;
-    s.fPaneDia = QStringLiteral("NXO");
-    s.fVzkState = 3;
-    s.fCtDiaState = 3;
-    s.fCtEpState = 3;
-    s.fBasePopState = false;
-    s.fEncState = 31;
-    s.fAgeState = kAllAgeBands;
-    s.fSexState = 3;
     SetupDataframe(dataframe);
 }
 
