@@ -17,6 +17,13 @@
 
 #include <memory>
 
+// Settings of the test run only, and main windows that close without asking.
+inline void PrepareDialogTests()
+{
+    IsolateSettings();
+    TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
+}
+
 // A shown main window with the dataframe loaded and the test registry
 // behind it; errors of its commands go to `errors`.
 inline std::unique_ptr<TFrmTopMain> OpenMainWindow(QChar dataframe, QStringList *errors = nullptr)

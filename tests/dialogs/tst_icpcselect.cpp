@@ -67,11 +67,7 @@ class TestIcpcSelect : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        IsolateSettings();
-        TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
-    }
+    void initTestCase() { PrepareDialogTests(); }
 
     // The dialog opens on the first type of its mode; each type sets the
     // selection kind at once and lists its own codes, in code order (ICPC)

@@ -49,11 +49,7 @@ class TestIcpcTree : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        IsolateSettings();
-        TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
-    }
+    void initTestCase() { PrepareDialogTests(); }
 
     // Opened on A01: seventeen chapters in order; chapter A open on its
     // components, the first component open on its codes, the cursor on A01.

@@ -47,11 +47,7 @@ class TestNoxSelect : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        IsolateSettings();
-        TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
-    }
+    void initTestCase() { PrepareDialogTests(); }
 
     // The status pane: the ticked status letters, then one certainty of
     // episode (C/U) and one of diagnosis (c/u); both ticked add nothing.

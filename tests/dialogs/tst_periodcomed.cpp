@@ -30,11 +30,7 @@ class TestPeriodComed : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        IsolateSettings();
-        TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
-    }
+    void initTestCase() { PrepareDialogTests(); }
 
     // The stored window selects its item; 9999 is the total period with all
     // codes required, an unlisted number the total period.

@@ -51,11 +51,7 @@ class TestSexAgeSelect : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        IsolateSettings();
-        TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
-    }
+    void initTestCase() { PrepareDialogTests(); }
 
     // The population pane sums up sex, age groups (adjacent groups merged)
     // and the base population.
