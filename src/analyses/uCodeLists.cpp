@@ -41,9 +41,9 @@ int CodeTypeFromName(const QString &name)
     return -1;
 }
 
-QString CodeListStatement(int codeType)
+QString CodeListStatement(int codeType, const QString &icpcType)
 {
-    const QString icpc = QStringLiteral("Select Code,Title From ") + Practice().IcpcTable();
+    const QString icpc = QStringLiteral("Select Code,Title From icpc") + icpcType;
     switch (codeType) {
     case 1:
         return icpc + QStringLiteral(" where component in (1,7) Order By 1");
@@ -106,12 +106,12 @@ QString SelectionCaption(int codeType)
     return QStringLiteral("Selection");
 }
 
-TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes)
+TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes, const QString &icpcType)
 {
     TCodeSelection selection;
     selection.codeType = codeType;
     selection.caption = SelectionCaption(codeType);
-    const QString statement = CodeListStatement(codeType);
+    const QString statement = CodeListStatement(codeType, icpcType);
     if (statement.isEmpty()) {
         selection.unknown = codes;
         return selection;
@@ -143,4 +143,11 @@ TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes)
         selection.medList = selection.codes;
     }
     return selection;
+}
+
+void ApplyCodeSelection(TSetting &s, const TCodeSelection &selection)
+{
+    s.fIcpcList = selection.codes;
+    s.fMedList = selection.medList;
+    s.fCodeType = selection.codes.isEmpty() ? 0 : selection.codeType;
 }

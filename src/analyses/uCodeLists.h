@@ -5,6 +5,8 @@
 // labels of a selection made from them. The selection dialogs and the
 // command-line tool share them.
 
+#include "state/uSetting.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +21,9 @@ const QVector<TCodeKind> &CodeKinds();
 // The code type of a name or number; -1 when unknown.
 int CodeTypeFromName(const QString &name);
 
-// The statement that lists the codes of a kind for the loaded dataframe.
-QString CodeListStatement(int codeType);
+// The statement that lists the codes of a kind, ICPC codes from the table
+// of an ICPC type ("1", "2" or "t").
+QString CodeListStatement(int codeType, const QString &icpcType);
 
 // A selection of codes of one kind, checked against its list.
 struct TCodeSelection {
@@ -32,8 +35,13 @@ struct TCodeSelection {
     QString caption;       // caption of the selection panel
 };
 
-// Looks the codes up in their list; codes that are not there end in unknown.
-TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes);
+// Looks the codes up in their list for the dataframe of an ICPC type; codes
+// that are not there end in unknown.
+TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes, const QString &icpcType);
+
+// Makes a selection of codes the selection state's: the code and product
+// lists and the kind (0 for an empty selection).
+void ApplyCodeSelection(TSetting &setting, const TCodeSelection &selection);
 
 // The caption of the selection panel for a kind of code.
 QString SelectionCaption(int codeType);

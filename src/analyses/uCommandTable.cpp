@@ -1,7 +1,6 @@
 #include "uCommandTable.h"
 
 #include "query/uMaakSql.h"
-#include "state/uSetting.h"
 
 namespace {
 
@@ -188,6 +187,10 @@ const QVector<TCommand> &CommandTable()
         {"MiLabMed", Top, S::Lab, "", 1, "m.GpkNr", "medication with testresult", "GpkNr", 7, cfLabTitle},
         {"MiLabDd", Top, S::Lab, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "pescribed daily dose per drugs with testresult",
          "GpkNr", 8, cfLabTitle},
+
+        // Charts of the standard populations.
+        {"MiPatStand", TRoutine::StandardisedPatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
+        {"MiPatNumExpected", TRoutine::DutchAgeDistribution, S::Contact, "", 0, "", "", "", 0, cfModal},
     };
     return table;
 }
@@ -202,42 +205,49 @@ const TCommand *FindCommand(const QString &item)
     return nullptr;
 }
 
-QString ComposeStatement(const TCommand &command)
+TSelection CommandSelection(const TCommand &command, TSelection selection)
 {
-    return ComposeStatement(command, QString::fromLatin1(command.selectList));
+    if (command.flags & cfClearOBit)
+        selection.setting.fNoxState &= ~4;
+    return selection;
 }
 
-QString ComposeStatement(const TCommand &command, const QString &list)
+QString ComposeStatement(const TSelection &selection, const TCommand &command)
+{
+    return ComposeStatement(selection, command, QString::fromLatin1(command.selectList));
+}
+
+QString ComposeStatement(const TSelection &sel, const TCommand &command, const QString &list)
 {
     const int status = command.statusSwitch;
     switch (command.subject) {
     case TSubject::Epi:
-        return EpiQuery(QString::fromLatin1(command.codeColumn), list, status);
+        return EpiQuery(sel, QString::fromLatin1(command.codeColumn), list, status);
     case TSubject::Rfe:
-        return RfeQuery(list, status);
+        return RfeQuery(sel, list, status);
     case TSubject::Hist:
-        return HistQuery(list, status);
+        return HistQuery(sel, list, status);
     case TSubject::RfHi:
-        return RfHiQuery(list, status);
+        return RfHiQuery(sel, list, status);
     case TSubject::Int:
-        return IntQuery(list, status);
+        return IntQuery(sel, list, status);
     case TSubject::Ref:
-        return RefQuery(list, status);
+        return RefQuery(sel, list, status);
     case TSubject::Med:
-        return MedQuery(list, status);
+        return MedQuery(sel, list, status);
     case TSubject::Lab:
-        return LabQuery(list, status);
+        return LabQuery(sel, list, status);
     case TSubject::Contact:
-        return ContactQuery(list, SubjectFilter(QString(), TTermKind::Condition, 2, 1), false);
+        return ContactQuery(sel, list, SubjectFilter(sel, QString(), TTermKind::Condition, 2, 1), false);
     case TSubject::Episode:
-        return EpisodeQuery(list, SubjectFilter(QString(), TTermKind::Condition, 2, 1), false);
+        return EpisodeQuery(sel, list, SubjectFilter(sel, QString(), TTermKind::Condition, 2, 1), false);
     case TSubject::PatAct:
-        return ContactQuery(list, PatientFilter(1), false);
+        return ContactQuery(sel, list, PatientFilter(sel, 1), false);
     }
     return QString();
 }
 
-QString IndexEventStatement(const TCommand &command)
+QString IndexEventStatement(const TSelection &selection, const TCommand &command)
 {
     QString events;
     switch (command.subject) {
@@ -271,40 +281,26 @@ QString IndexEventStatement(const TCommand &command)
         events = QStringLiteral("c.id");
         break;
     }
-    return ComposeStatement(command, QStringLiteral("least(p.age div 5,17) as AgeGroup,count(distinct ") + events +
-                                         QStringLiteral(") as Aantal")) +
+    return ComposeStatement(selection, command,
+                            QStringLiteral("least(p.age div 5,17) as AgeGroup,count(distinct ") + events +
+                                QStringLiteral(") as Aantal")) +
            QStringLiteral(" group by 1");
 }
 
-QString LabTitle(const QString &title)
+QString LabTitle(const TSelection &selection, const QString &title)
 {
     const int at = title.indexOf(QLatin1String("testres"));
-    if (!Setting().fTestAbnormal || at < 0)
+    if (!selection.setting.fTestAbnormal || at < 0)
         return title;
     return title.left(at) + QStringLiteral("abnormal ") + title.mid(at);
 }
 
-QString CommandTitle(const TCommand &command)
+QString CommandTitle(const TSelection &selection, const TCommand &command)
 {
     QString title = QString::fromLatin1(command.title);
-    if ((command.flags & cfAllInterventions) && Setting().fIcpcList.isEmpty())
+    if ((command.flags & cfAllInterventions) && selection.setting.fIcpcList.isEmpty())
         title += QStringLiteral(" for all interventions");
     if (command.flags & cfLabTitle)
-        title = LabTitle(title);
+        title = LabTitle(selection, title);
     return title;
-}
-
-TStatusGuard::TStatusGuard(const TCommand &command)
-{
-    if (command.flags & cfClearOBit) {
-        fActive = true;
-        fSaved = Setting().fNoxState;
-        Setting().fNoxState = fSaved & ~4;
-    }
-}
-
-TStatusGuard::~TStatusGuard()
-{
-    if (fActive && SessionStateExists())
-        Setting().fNoxState = fSaved;
 }

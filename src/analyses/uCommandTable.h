@@ -4,6 +4,8 @@
 // command with its subject builder, select list, title, code column and kind.
 // The main window and tallion-cli run them through the same rows.
 
+#include "state/uSelection.h"
+
 #include <QString>
 #include <QVector>
 
@@ -25,6 +27,8 @@ enum class TRoutine {
     MaakTop,
     ToonSexAge,
     ToonSexAgeNox,
+    StandardisedPatientYears,  // chart of the patient-years against the standards
+    DutchAgeDistribution,      // chart of the Dutch standards
 };
 
 enum TCommandFlag : unsigned {
@@ -32,7 +36,8 @@ enum TCommandFlag : unsigned {
     cfClearOBit = 1u << 0,       // the O bit of the status selection is cleared while it runs
     cfLabTitle = 1u << 1,        // the title passes through LabTitle
     cfDdd = 1u << 2,             // rows are weighted by defined daily doses
-    cfAllInterventions = 1u << 3 // " for all interventions" when no code is selected
+    cfAllInterventions = 1u << 3, // " for all interventions" when no code is selected
+    cfModal = 1u << 4            // the result window is shown modally
 };
 
 struct TCommand {
@@ -51,30 +56,19 @@ struct TCommand {
 const QVector<TCommand> &CommandTable();
 const TCommand *FindCommand(const QString &item);
 
-// The statement of a command for the current selection, with its own select
-// list or another one over the same subject.
-QString ComposeStatement(const TCommand &command);
-QString ComposeStatement(const TCommand &command, const QString &selectList);
+// The selection a command's statements run with: the snapshot, with the O
+// bit of the status selection cleared for the commands that ask for it.
+TSelection CommandSelection(const TCommand &command, TSelection selection);
+
+// The statement of a command for a selection, with its own select list or
+// another one over the same subject.
+QString ComposeStatement(const TSelection &selection, const TCommand &command);
+QString ComposeStatement(const TSelection &selection, const TCommand &command, const QString &selectList);
 // The index events of a top-list command per age band (rows AgeGroup,
 // Aantal): the subject's own events under the same selection, the
 // denominators of the per-1000 index-event table.
-QString IndexEventStatement(const TCommand &command);
+QString IndexEventStatement(const TSelection &selection, const TCommand &command);
 // The title of a command: with LabTitle applied and the interventions suffix.
-QString CommandTitle(const TCommand &command);
+QString CommandTitle(const TSelection &selection, const TCommand &command);
 // "abnormal " before "testres" when abnormal test results are selected.
-QString LabTitle(const QString &title);
-
-// Clears the O bit of the status selection for the lifetime of the guard
-// when the command asks for it, and restores the selection however the
-// command ends.
-class TStatusGuard {
-public:
-    explicit TStatusGuard(const TCommand &command);
-    ~TStatusGuard();
-    TStatusGuard(const TStatusGuard &) = delete;
-    TStatusGuard &operator=(const TStatusGuard &) = delete;
-
-private:
-    bool fActive = false;
-    int fSaved = 0;
-};
+QString LabTitle(const TSelection &selection, const QString &title);

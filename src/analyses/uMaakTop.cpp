@@ -5,6 +5,7 @@
 #include "data/Datamod.h"
 #include "query/uMaakSql.h"
 #include "state/uStrUtils.h"
+#include "state/uErrors.h"
 
 #include <QElapsedTimer>
 
@@ -58,8 +59,8 @@ public:
 
     void PerAge(TTopQuery &query, TTopResult &result)
     {
-        const int groups = Setting().fAgeGroups;
-        const TAgeCellFunction cellOf = AgeCellFunction();
+        const int groups = result.selection.AgeGroups();
+        const TAgeCellFunction cellOf = AgeCellFunction(groups);
         QVector<QVector<qint64>> totals;
         while (query.Next()) {
             const QString code = query.AsString(fColumn);
@@ -92,8 +93,9 @@ public:
     void PerPractice(TTopQuery &query, TTopResult &result, const TRijSexAge &years, const TSexAge &standard)
     {
         const int practices = years.size() - 1;
-        const TAgeCellFunction cellOf = AgeCellFunction();
-        const int unit = Practice().fTranchUnit;
+        const TSelection &selection = result.selection;
+        const TAgeCellFunction cellOf = AgeCellFunction(selection.AgeGroups());
+        const int unit = selection.frame.fTranchUnit;
         QVector<QVector<qint64>> totals;
         auto standardised = [&standard](const TSexAge &slot, int cell, double events, double scale) -> qint64 {
             if (cell >= standard.size() || cell >= slot.size() || slot[cell] <= 0)
@@ -104,7 +106,8 @@ public:
             const QString code = query.AsString(fColumn);
             if (code.isEmpty() && fKind != 8)
                 continue;
-            const int practice = TrancheIndex(query.AsInteger(QStringLiteral("PatId")), unit);
+            const int practice =
+                TrancheIndex(query.AsInteger(QStringLiteral("PatId")), unit, selection.RegType());
             const int cell = cellOf(query);
             if (practice < 0 || practice >= practices || cell < 0)
                 continue;
@@ -162,14 +165,13 @@ private:
     int fKind;
 };
 
-TFreqInt IndexEventTotals(const QString &indexSql)
+TFreqInt IndexEventTotals(const QString &indexSql, int groups)
 {
-    const int groups = Setting().fAgeGroups;
     TFreqInt totals(groups, 0);
     TTopQuery query;
     query.SetSql(indexSql);
     query.Open();
-    const TAgeCellFunction cellOf = AgeCellFunction();
+    const TAgeCellFunction cellOf = AgeCellFunction(groups);
     while (query.Next()) {
         const int group = cellOf(query);
         if (group >= 0 && group < groups)
@@ -199,72 +201,84 @@ QString TopStatement(const QString &sql, int kind, int mode)
     }
 }
 
-QString TopCaption(const QString &title)
+QString TopCaption(const TSelection &selection, const QString &title)
 {
-    const QString codes = title.startsWith(QLatin1String("Top")) ? QString() : SelectedCodesText();
-    return title + codes + SelectieTekst(1, true);
+    const QString codes = title.startsWith(QLatin1String("Top")) ? QString() : SelectedCodesText(selection);
+    return title + codes + SelectieTekst(selection, 1, true);
 }
 
-TTopResult MaakTop(const QString &title, const QString &sql, const QString &column, int kind, const QString &indexSql)
+int PracticeMultiplier(const TSelection &selection)
+{
+    return selection.setting.fNoxState == 3 && selection.RegType() == QLatin1Char('4') ? 4 : 1;
+}
+
+TTopResult MaakTop(const TSelection &selection, const QString &title, const QString &sql, const QString &column,
+                   int kind, const QString &indexSql)
 {
     QElapsedTimer timer;
     timer.start();
     TTopResult result;
-    result.mode = Setting().fTop40Type;
+    result.selection = selection;
+    result.mode = selection.setting.fTop40Type;
     result.kind = kind;
     result.title = title;
     TTopCounter counter(column, kind);
 
     TRijSexAge practiceYears;
     TSexAge standard;
+    QStringList denominators;
     if (result.mode == tmPerPractice) {
-        MaakSexAgeNr(dmPerPractice);
-        result.statements << SexAgeNrStatement(dmPerPractice);
-        practiceYears = ConvertSexAgeRows(Practice().PatSexAgeNr());
+        MaakSexAgeNr(result.selection, dmPerPractice);
+        denominators << SexAgeNrStatement(result.selection, dmPerPractice);
+        practiceYears = result.selection.Convert(result.selection.frame.PatSexAgeNr());
         TSexAge sum(practiceYears.isEmpty() ? 0 : practiceYears.first().size(), 0.0);
         for (const TSexAge &slot : practiceYears)
             for (int c = 0; c < sum.size() && c < slot.size(); ++c)
                 sum[c] += slot[c];
         practiceYears << sum;
-        standard = ConvertSexAge(ZoekStand(QStringLiteral("N2000"), true));
+        // Without its standard the comparison cannot be made.
+        standard = result.selection.Convert(RequireStand(QStringLiteral("N2000"), true));
+        denominators << StandardStatement(QStringLiteral("N2000"));
+    } else {
+        // The window divides by the denominators of the whole period (or of
+        // each year); the result keeps them with the selection.
+        TelPatSexAgeNr(result.selection);
+        denominators << SexAgeNrStatement(result.selection, result.selection.frame.DenominatorMode());
     }
 
     const QString statement = TopStatement(sql, kind, result.mode);
-    result.statements.prepend(statement);
-    TTopQuery &query = Dm().QyHulp();
+    result.statements << statement;
+    TTopQuery query;
     query.SetSql(statement);
     query.Open();
-    try {
-        if (result.mode == tmPerAge)
-            counter.PerAge(query, result);
-        else if (result.mode == tmPerPractice)
-            counter.PerPractice(query, result, practiceYears, standard);
-        else
-            counter.Normal(query, result);
-    } catch (...) {
-        query.Close();
-        throw;
-    }
+    if (result.mode == tmPerAge)
+        counter.PerAge(query, result);
+    else if (result.mode == tmPerPractice)
+        counter.PerPractice(query, result, practiceYears, standard);
+    else
+        counter.Normal(query, result);
     query.Close();
 
     if (result.mode == tmPerAge) {
+        const int groups = selection.AgeGroups();
         if (!indexSql.isEmpty()) {
-            result.topAantal = IndexEventTotals(indexSql);
+            result.topAantal = IndexEventTotals(indexSql, groups);
             result.statements << indexSql;
         } else {
             // Without an index statement every counted event is an index event.
-            result.topAantal = TFreqInt(Setting().fAgeGroups, 0);
+            result.topAantal = TFreqInt(groups, 0);
             for (const TFreqAge &entry : result.rijAge)
                 for (int g = 0; g < result.topAantal.size(); ++g)
                     result.topAantal[g] += entry.Aantal.value(g + 1);
         }
-        result.caption = TopCaption(title);
+        result.caption = TopCaption(selection, title);
     } else if (result.mode == tmPerPractice) {
-        result.caption = QStringLiteral("Compare sexage-standardized rates of ") + title + SelectedCodesText() +
-                         SelectieTekst(1, true);
+        result.caption = QStringLiteral("Compare sexage-standardized rates of ") + title +
+                         SelectedCodesText(selection) + SelectieTekst(selection, 1, true);
     } else {
-        result.caption = TopCaption(title);
+        result.caption = TopCaption(selection, title);
     }
-    result.elapsedMs = timer.elapsed();
+    result.statements << denominators;
+    result.doneText = QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed());
     return result;
 }

@@ -2,24 +2,15 @@
 
 #include "data/Datamod.h"
 #include "query/uMaakSql.h"
+#include "state/uStrUtils.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
 const QString kCell = QStringLiteral("18*p.sex+least(p.age div 5,17) as AgeGroup");
-
-int SlotCount(int mode)
-{
-    const TSetting &s = Setting();
-    switch (mode) {
-    case dmPerYear:
-        return qMax(1, s.fDateUntil.addDays(-1).year() - s.fDateFrom.year() + 1);
-    case dmPerPractice:
-        // A dataframe without tranches has all its patients in one block.
-        return qMax(1, int(Practice().fPrakList.size()));
-    default:
-        return 1;
-    }
-}
 
 // Whole days of a registration from "in" up to "out" inside [start, end).
 qint64 ExposureDays(const QDate &in, const QDate &out, const QDate &start, const QDate &end)
@@ -35,39 +26,74 @@ int CellOf(const TTopQuery &query)
     return (cell >= 0 && cell < 2 * kBands) ? cell : -1;
 }
 
-}  // namespace
+struct TDenominators {
+    TRijSexAge patients;
+    TRijSexAge years;
+};
 
-QString SexAgeNrStatement(int mode)
+// Denominators already computed in this session, by everything that decides
+// them: the server, the statement, the mode and the period the slots cover.
+class TDenominatorCache {
+public:
+    bool Find(const QString &key, TDenominators &found)
+    {
+        const QMutexLocker lock(&fMutex);
+        const auto it = fEntries.constFind(key);
+        if (it == fEntries.constEnd())
+            return false;
+        found = it.value();
+        return true;
+    }
+    void Store(const QString &key, const TDenominators &denominators)
+    {
+        const QMutexLocker lock(&fMutex);
+        if (fEntries.size() >= 64)
+            fEntries.clear();
+        fEntries.insert(key, denominators);
+    }
+
+private:
+    QMutex fMutex;
+    QHash<QString, TDenominators> fEntries;
+};
+
+TDenominatorCache &Cache()
 {
-    const QString condition = PatientFilter(1);
-    if (mode == dmWholePeriod)
-        return PatientQuery(kCell + QStringLiteral(",count(*) as Aantal,sum(DATEDIFF(p.MomOut,p.MomIn)) as Dagen"),
-                            condition) +
-               QStringLiteral(" group by 1");
-    const QString rowList = QStringLiteral("p.MomOut,p.MomIn,") + kCell;
-    if (mode == dmPerPractice)
-        return PatientQuery(QStringLiteral("p.id as PatId,") + rowList, condition);
-    return PatientQuery(rowList, condition);
+    static TDenominatorCache cache;
+    return cache;
 }
 
-void MaakSexAgeNr(int mode)
+QString CacheKey(const TSelection &selection, int mode)
 {
-    const TSetting &s = Setting();
-    TPractice &p = Practice();
-    const int slotCount = SlotCount(mode);
-    TRijSexAge patients(slotCount, TSexAge(2 * kBands, 0.0));
-    TRijSexAge years(slotCount, TSexAge(2 * kBands, 0.0));
+    Dm().Connection();  // reads the connection settings
+    const TConnectionSettings &server = Dm().ConnectionSettings();
+    return QStringLiteral("%1:%2/%3|%4|%5|%6|%7|%8")
+        .arg(server.host)
+        .arg(server.port)
+        .arg(server.database)
+        .arg(mode)
+        .arg(SqlDateText(selection.setting.fDateFrom), SqlDateText(selection.setting.fDateUntil))
+        .arg(selection.frame.fTranchUnit)
+        .arg(SexAgeNrStatement(selection, mode));
+}
+
+TDenominators Compute(const TSelection &selection, int mode)
+{
+    const TSetting &s = selection.setting;
+    const TPractice &p = selection.frame;
+    const int slotCount = DenominatorSlots(selection, mode);
+    TDenominators d{TRijSexAge(slotCount, TSexAge(2 * kBands, 0.0)), TRijSexAge(slotCount, TSexAge(2 * kBands, 0.0))};
 
     TTopQuery query;
-    query.SetSql(SexAgeNrStatement(mode));
+    query.SetSql(SexAgeNrStatement(selection, mode));
     query.Open();
     if (mode == dmWholePeriod) {
         while (query.Next()) {
             const int cell = CellOf(query);
             if (cell < 0)
                 continue;
-            patients[0][cell] = double(query.AsInteger(QStringLiteral("Aantal")));
-            years[0][cell] = query.AsFloat(QStringLiteral("Dagen")) / 365.25;
+            d.patients[0][cell] = double(query.AsInteger(QStringLiteral("Aantal")));
+            d.years[0][cell] = query.AsFloat(QStringLiteral("Dagen")) / 365.25;
         }
     } else if (mode == dmPerYear) {
         const int y0 = s.fDateFrom.year();
@@ -80,47 +106,88 @@ void MaakSexAgeNr(int mode)
             for (int slot = 0; slot < slotCount; ++slot) {
                 const QDate start(y0 + slot, 1, 1);
                 const QDate end(y0 + slot + 1, 1, 1);
-                years[slot][cell] += ExposureDays(in, out, start, end) / 365.25;
+                d.years[slot][cell] += ExposureDays(in, out, start, end) / 365.25;
                 if (out > start && in < end)
-                    patients[slot][cell] += 1;
+                    d.patients[slot][cell] += 1;
             }
         }
     } else {
         const int unit = p.fTranchUnit;
         while (query.Next()) {
             const int cell = CellOf(query);
-            const int slot = TrancheIndex(query.AsInteger(QStringLiteral("PatId")), unit);
+            const int slot = TrancheIndex(query.AsInteger(QStringLiteral("PatId")), unit, p.FRegType);
             if (cell < 0 || slot < 0 || slot >= slotCount)
                 continue;
             const QDate in = query.AsDate(QStringLiteral("MomIn"));
             const QDate out = query.AsDate(QStringLiteral("MomOut"));
-            years[slot][cell] += ExposureDays(in, out, s.fDateFrom, s.fDateUntil) / 365.25;
+            d.years[slot][cell] += ExposureDays(in, out, s.fDateFrom, s.fDateUntil) / 365.25;
             // A patient counts for the practice when the registration overlaps
             // the selected period, as a patient counts for a year.
             if (out > s.fDateFrom && in < s.fDateUntil)
-                patients[slot][cell] += 1;
+                d.patients[slot][cell] += 1;
         }
     }
     query.Close();
-    p.SetSexAgeNr(patients);
-    p.SetPatSexAgeNr(years);
-    p.SetDenominatorMode(mode);
+    return d;
 }
 
-void TelPatSexAgeNr()
+}  // namespace
+
+int DenominatorSlots(const TSelection &selection, int mode)
 {
-    const TPractice &p = Practice();
-    const bool perYear = Setting().comparingYears();
+    const TSetting &s = selection.setting;
+    switch (mode) {
+    case dmPerYear:
+        return qMax(1, s.fDateUntil.addDays(-1).year() - s.fDateFrom.year() + 1);
+    case dmPerPractice:
+        // A dataframe without tranches has all its patients in one block.
+        return qMax(1, int(selection.frame.fPrakList.size()));
+    default:
+        return 1;
+    }
+}
+
+QString SexAgeNrStatement(const TSelection &selection, int mode)
+{
+    const QString condition = PatientFilter(selection, 1);
+    if (mode == dmWholePeriod)
+        return PatientQuery(selection,
+                            kCell + QStringLiteral(",count(*) as Aantal,sum(DATEDIFF(p.MomOut,p.MomIn)) as Dagen"),
+                            condition) +
+               QStringLiteral(" group by 1");
+    const QString rowList = QStringLiteral("p.MomOut,p.MomIn,") + kCell;
+    if (mode == dmPerPractice)
+        return PatientQuery(selection, QStringLiteral("p.id as PatId,") + rowList, condition);
+    return PatientQuery(selection, rowList, condition);
+}
+
+void MaakSexAgeNr(TSelection &selection, int mode)
+{
+    const QString key = CacheKey(selection, mode);
+    TDenominators d;
+    if (!Cache().Find(key, d)) {
+        d = Compute(selection, mode);
+        Cache().Store(key, d);
+    }
+    selection.frame.SetSexAgeNr(d.patients);
+    selection.frame.SetPatSexAgeNr(d.years);
+    selection.frame.SetDenominatorMode(mode);
+}
+
+void TelPatSexAgeNr(TSelection &selection)
+{
+    const TPractice &p = selection.frame;
+    const bool perYear = selection.setting.comparingYears();
     const TRijSexAge &cached = p.PatSexAgeNr();
     const int n = cached.size();
     bool recompute = n == 0 || cached.first().isEmpty();
     recompute = recompute || (n == 1 && perYear) || (n >= 2 && !perYear);
     // Denominators of another mode (per practice, say) never stand in for
-    // these, whatever their number of slotCount.
+    // these, whatever their number of slots.
     const int wanted = perYear ? dmPerYear : dmWholePeriod;
     recompute = recompute || p.DenominatorMode() != wanted;
     if (recompute)
-        MaakSexAgeNr(wanted);
+        MaakSexAgeNr(selection, wanted);
 }
 
 int AgeCell18(const TTopQuery &query)
@@ -135,15 +202,15 @@ int AgeCell7(const TTopQuery &query)
     return kBroadGroups * (cell / kBands) + AgeGroupMap[band];
 }
 
-TAgeCellFunction AgeCellFunction()
+TAgeCellFunction AgeCellFunction(int ageGroups)
 {
-    return Setting().fAgeGroups == kBroadGroups ? AgeCell7 : AgeCell18;
+    return ageGroups == kBroadGroups ? AgeCell7 : AgeCell18;
 }
 
-TSexAge CurrentPopulation()
+TSexAge PopulationOf(TSelection &selection)
 {
-    TelPatSexAgeNr();
-    const TPractice &p = Practice();
-    const TSexAge &first = Setting().perPatientYears() ? p.PatSexAgeNr().first() : p.SexAgeNr().first();
-    return ConvertSexAge(first);
+    TelPatSexAgeNr(selection);
+    const TPractice &p = selection.frame;
+    const TSexAge &first = selection.setting.perPatientYears() ? p.PatSexAgeNr().first() : p.SexAgeNr().first();
+    return selection.Convert(first);
 }

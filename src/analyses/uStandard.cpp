@@ -4,15 +4,11 @@
 #include "data/Datamod.h"
 #include "query/uMaakSql.h"
 #include "state/uErrors.h"
+#include "state/uStrUtils.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
-
-QString StandardStatement(const QString &code)
-{
-    return QStringLiteral("select * from standard where Jaar=") + SqlQuoted(code);
-}
 
 TSexAge ScaledTo1000(const TSexAge &cells)
 {
@@ -43,18 +39,36 @@ QStringList DutchStandardYears()
     return years;
 }
 
+// The standardised rate of counts per cell against a population, on a
+// standard of 1000 persons: the sum of count x standard / population.
+double Standardised(const TSexAge &counts, const TSexAge &population, const TSexAge &standard)
+{
+    double rate = 0;
+    for (int cell = 0; cell < counts.size(); ++cell)
+        if (cell < population.size() && cell < standard.size() && population[cell] > 0)
+            rate += counts[cell] * standard[cell] / population[cell];
+    return rate;
+}
+
 }  // namespace
+
+QString StandardStatement(const QString &code)
+{
+    return QStringLiteral("select * from standard where Jaar=") + SqlQuoted(code);
+}
+
+QString MissingStandardMessage(const QString &code)
+{
+    return QStringLiteral("Standardization error\r\nYear ") + code + QStringLiteral(" not found!");
+}
 
 TSexAge ZoekStand(const QString &code, bool per1000)
 {
     TTopQuery query;
     query.SetSql(StandardStatement(code));
     query.Open();
-    if (!query.Next()) {
-        ShowErrorMessage(QCoreApplication::applicationName(),
-                         QStringLiteral("Standardization error\r\nYear ") + code + QStringLiteral(" not found!"));
+    if (!query.Next())
         return TSexAge();
-    }
     TSexAge cells(2 * kBands, 0.0);
     for (int band = 1; band <= kBands; ++band) {
         cells[band - 1] = query.AsFloat(QStringLiteral("m%1").arg(band));
@@ -63,58 +77,102 @@ TSexAge ZoekStand(const QString &code, bool per1000)
     return per1000 ? ScaledTo1000(cells) : cells;
 }
 
-double CalcIncGew(const QString &episodeTitle, int year)
+TSexAge RequireStand(const QString &code, bool per1000)
 {
-    const int cellsInUse = 2 * Setting().fAgeGroups;
-    TelPatSexAgeNr();
-    const TSexAge population = ConvertSexAge(Practice().PatSexAgeNr().first());
-    const TSexAge standard = ConvertSexAge(ZoekStand(QStringLiteral("N%1").arg(year), true));
-
-    // One count per new episode of the title, grouped by the database.
-    TTopQuery query;
-    query.SetSql(EpisodeQuery(QStringLiteral("18*p.sex+least(p.age div 5,17) as AgeGroup,count(*) as Aantal"),
-                              QStringLiteral("d.Epdia=") + SqlQuoted(episodeTitle) + QStringLiteral(" And d.Nox='1'"),
-                              false) +
-                 QStringLiteral(" group by 1"));
-    query.Open();
-    const TAgeCellFunction cellOf = AgeCellFunction();
-    TSexAge counts(cellsInUse, 0.0);
-    while (query.Next()) {
-        const int cell = cellOf(query);
-        if (cell >= 0 && cell < cellsInUse)
-            counts[cell] += double(query.AsInteger(QStringLiteral("Aantal")));
-    }
-    double rate = 0;
-    for (int cell = 0; cell < cellsInUse; ++cell)
-        if (cell < population.size() && cell < standard.size() && population[cell] > 0)
-            rate += counts[cell] * standard[cell] / population[cell];
-    return rate;
+    const TSexAge cells = ZoekStand(code, per1000);
+    if (cells.isEmpty())
+        throw ETallionError(MissingStandardMessage(code));
+    return cells;
 }
 
-TAgeSeriesChart StandardisedPatientYearsChart()
+QString IncidenceStatement(const TSelection &selection, const QString &episodeTitle)
+{
+    // New episodes of the population whose patient-years divide them.
+    QString condition = AddAnd(PatientFilter(selection, 1), QStringLiteral("d.Nox='1'"));
+    if (!episodeTitle.isEmpty())
+        return EpisodeQuery(selection, QStringLiteral("18*p.sex+least(p.age div 5,17) as AgeGroup,count(*) as Aantal"),
+                            AddAnd(condition, QStringLiteral("d.Epdia=") + SqlQuoted(episodeTitle)), false) +
+               QStringLiteral(" group by 1");
+    return EpisodeQuery(selection,
+                        QStringLiteral("d.Epdia,18*p.sex+least(p.age div 5,17) as AgeGroup,count(*) as Aantal"),
+                        condition, false) +
+           QStringLiteral(" group by 1,2");
+}
+
+QHash<QString, double> CalcIncGewAll(TSelection &selection, int year)
+{
+    // The whole registration's patient-years, whatever the rate choice: the
+    // new episodes are counted over the whole registration too.
+    MaakSexAgeNr(selection, dmWholePeriod);
+    const TSexAge population = selection.Convert(selection.frame.PatSexAgeNr().first());
+    const TSexAge standard = selection.Convert(RequireStand(QStringLiteral("N%1").arg(year), true));
+    const int cells = 2 * selection.AgeGroups();
+    const TAgeCellFunction cellOf = AgeCellFunction(selection.AgeGroups());
+
+    QHash<QString, TSexAge> counts;
+    TTopQuery query;
+    query.SetSql(IncidenceStatement(selection));
+    query.Open();
+    while (query.Next()) {
+        const int cell = cellOf(query);
+        if (cell < 0 || cell >= cells)
+            continue;
+        TSexAge &title = counts[query.AsString(QStringLiteral("Epdia"))];
+        if (title.isEmpty())
+            title = TSexAge(cells, 0.0);
+        title[cell] += double(query.AsInteger(QStringLiteral("Aantal")));
+    }
+    query.Close();
+    QHash<QString, double> rates;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        rates.insert(it.key(), Standardised(it.value(), population, standard));
+    return rates;
+}
+
+double CalcIncGew(TSelection &selection, const QString &episodeTitle, int year)
+{
+    MaakSexAgeNr(selection, dmWholePeriod);
+    const TSexAge population = selection.Convert(selection.frame.PatSexAgeNr().first());
+    const TSexAge standard = selection.Convert(RequireStand(QStringLiteral("N%1").arg(year), true));
+    const int cells = 2 * selection.AgeGroups();
+    const TAgeCellFunction cellOf = AgeCellFunction(selection.AgeGroups());
+
+    TTopQuery query;
+    query.SetSql(IncidenceStatement(selection, episodeTitle));
+    query.Open();
+    TSexAge counts(cells, 0.0);
+    while (query.Next()) {
+        const int cell = cellOf(query);
+        if (cell >= 0 && cell < cells)
+            counts[cell] += double(query.AsInteger(QStringLiteral("Aantal")));
+    }
+    return Standardised(counts, population, standard);
+}
+
+TAgeSeriesChart StandardisedPatientYearsChart(TSelection &selection)
 {
     TAgeSeriesChart chart;
     chart.title = QStringLiteral("Age distribution of 1000 patients over time");
-    TelPatSexAgeNr();
+    TelPatSexAgeNr(selection);
     QVector<TSexAge> distributions;
-    distributions << ScaledTo1000(ConvertSexAge(Practice().PatSexAgeNr().first()));
+    distributions << ScaledTo1000(selection.Convert(selection.frame.PatSexAgeNr().first()));
     chart.pointLabels << QStringLiteral("Tallion");
-    const QStringList foreign = {QStringLiteral("U2000"), QStringLiteral("M2002"), QStringLiteral("E2005")};
-    const QStringList foreignLabels = {QStringLiteral("USA"), QStringLiteral("Malta"), QStringLiteral("EU")};
+    chart.statements << SexAgeNrStatement(selection, selection.frame.DenominatorMode());
+    const QStringList foreign = {QStringLiteral("U2000"), QStringLiteral("M2002")};
+    const QStringList foreignLabels = {QStringLiteral("USA"), QStringLiteral("Malta")};
     // Positions 1 and 2 are the USA and Malta; the Dutch standards follow.
-    for (int i = 0; i < 2; ++i) {
-        distributions << ConvertSexAge(ZoekStand(foreign.at(i), true));
+    for (int i = 0; i < foreign.size(); ++i) {
+        distributions << selection.Convert(RequireStand(foreign.at(i), true));
         chart.pointLabels << foreignLabels.at(i);
         chart.statements << StandardStatement(foreign.at(i));
     }
     for (const QString &year : DutchStandardYears()) {
-        distributions << ConvertSexAge(ZoekStand(QStringLiteral("N") + year, true));
+        distributions << selection.Convert(RequireStand(QStringLiteral("N") + year, true));
         chart.pointLabels << year;
         chart.statements << StandardStatement(QStringLiteral("N") + year);
     }
-    chart.statements.prepend(SexAgeNrStatement(Setting().comparingYears() ? dmPerYear : dmWholePeriod));
 
-    chart.seriesTitles = AgeGroupLabels(Setting().fAgeGroups);
+    chart.seriesTitles = AgeGroupLabels(selection.AgeGroups());
     for (int group = 0; group < chart.seriesTitles.size(); ++group) {
         QVector<double> points;
         for (const TSexAge &distribution : distributions)
@@ -124,18 +182,18 @@ TAgeSeriesChart StandardisedPatientYearsChart()
     return chart;
 }
 
-TAgeSeriesChart DutchAgeDistributionChart()
+TAgeSeriesChart DutchAgeDistributionChart(TSelection &selection)
 {
     TAgeSeriesChart chart;
     chart.title = QStringLiteral("(Expected) Dutch age distribution over time");
     chart.leftAxisTitle = QStringLiteral("In millions");
     QVector<TSexAge> standards;
     for (const QString &year : DutchStandardYears()) {
-        standards << ConvertSexAge(ZoekStand(QStringLiteral("N") + year, false));
+        standards << selection.Convert(RequireStand(QStringLiteral("N") + year, false));
         chart.pointLabels << year;
         chart.statements << StandardStatement(QStringLiteral("N") + year);
     }
-    chart.seriesTitles = AgeGroupLabels(Setting().fAgeGroups);
+    chart.seriesTitles = AgeGroupLabels(selection.AgeGroups());
     for (int group = 0; group < chart.seriesTitles.size(); ++group) {
         QVector<double> points;
         for (const TSexAge &standard : standards)
@@ -143,4 +201,32 @@ TAgeSeriesChart DutchAgeDistributionChart()
         chart.values << points;
     }
     return chart;
+}
+
+TResultTable TAgeSeriesResult::Table(const TViewOptions &) const
+{
+    TResultTable table;
+    table.SetSize(QStringList{QStringLiteral("Label")} + chart.seriesTitles, int(chart.pointLabels.size()), false);
+    table.entries = table.RowCount();
+    table.decimals.fill(2);
+    table.rightAligned[0] = false;
+    for (int x = 0; x < chart.pointLabels.size(); ++x) {
+        table.At(0, x) = TTableCell::Txt(chart.pointLabels.at(x));
+        for (int s = 0; s < chart.values.size(); ++s)
+            table.At(s + 1, x) = TTableCell::Num(chart.values.at(s).value(x));
+    }
+    return table;
+}
+
+std::unique_ptr<TAnalysisResult> RunAgeSeriesChart(const TSelection &selection, TAgeSeriesChart (*make)(TSelection &))
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto result = std::make_unique<TAgeSeriesResult>();
+    result->selection = selection;
+    result->chart = make(result->selection);
+    result->caption = result->chart.title;
+    result->statements = result->chart.statements;
+    result->doneText = QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed());
+    return result;
 }

@@ -378,7 +378,12 @@ QString TDm::CachedLookup(const QString &cacheName, const QString &key, const QS
 
 QString TDm::IcpcLab(const QString &code)
 {
-    const QString table = QStringLiteral("icpc") + Practice().FIcpcType;
+    return IcpcLab(code, Practice().FIcpcType);
+}
+
+QString TDm::IcpcLab(const QString &code, const QString &icpcType)
+{
+    const QString table = QStringLiteral("icpc") + icpcType;
     const QString title = CachedLookup(table, code,
                                        QStringLiteral("select title from ") + table + QStringLiteral(" where code=") +
                                            SqlQuoted(code));

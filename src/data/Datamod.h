@@ -85,6 +85,9 @@ public:
     TQueryTable Fetch(const QString &sql);
 
     // Label lookups: code in, text out; empty when no row matches.
+    // ICPC titles from the table of an ICPC type ("1", "2", "t"); the
+    // one-argument form reads the loaded dataframe's table.
+    QString IcpcLab(const QString &code, const QString &icpcType);
     QString IcpcLab(const QString &code);
     QString RefLab(const QString &code);
     QString GpkLab(const QString &code);

@@ -191,7 +191,7 @@ QString TFrmIcpcSelect::ListSql() const
 {
     // The ICPC lists read the dataframe's own table (ICPC-1, ICPC-2 or the
     // pre-ICPC codes).
-    return CodeListStatement(fKind == 1 ? fTyp + 10 : fTyp + 1);
+    return CodeListStatement(fKind == 1 ? fTyp + 10 : fTyp + 1, Practice().FIcpcType);
 }
 
 void TFrmIcpcSelect::CbSelectTypeSelEndOk(int index)

@@ -3,6 +3,7 @@
 #include "dialogs/uChoiceGroups.h"
 #include "dialogs/uDialogMessages.h"
 #include "main/fTopMain.h"
+#include "state/uSelectionText.h"
 #include "state/uSetting.h"
 #include "state/uStrUtils.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kAllEncounterTypes = 31;
 constexpr int kTelephone = 2;  // item indexes of the types the "t" dataframe lacks
 constexpr int kRepeatPrescription = 3;
 
@@ -37,38 +37,6 @@ bool IsPreIcpcFrame()
 }
 
 }  // namespace
-
-QString StatusPaneText(int noxState, int ctEpState, int ctDiaState)
-{
-    QString text;
-    const QString letters = QStringLiteral("NXO");
-    for (int i = 0; i < letters.size(); ++i)
-        if ((noxState >> i) & 1)
-            text += letters.at(i);
-    if (ctEpState == 1)
-        text += QLatin1Char('C');
-    else if (ctEpState == 2)
-        text += QLatin1Char('U');
-    if (ctDiaState == 1)
-        text += QLatin1Char('c');
-    else if (ctDiaState == 2)
-        text += QLatin1Char('u');
-    return text;
-}
-
-QString EncounterPaneText(int encState, bool pre1995Frame)
-{
-    if ((encState & kAllEncounterTypes) == kAllEncounterTypes)
-        return QString();
-    const QString initials = QStringLiteral("OHTRA");
-    QStringList parts;
-    for (int i = 0; i < initials.size(); ++i) {
-        const bool available = !pre1995Frame || (i != kTelephone && i != kRepeatPrescription);
-        if (available && (encState >> i) & 1)
-            parts << QString(initials.at(i));
-    }
-    return parts.join(QLatin1Char(','));
-}
 
 TFrmNoxSelect::TFrmNoxSelect(QWidget *owner) : TFrmStandard(owner)
 {

@@ -6,6 +6,7 @@
 // shows their letters in the main window's status bar and drops the cached
 // denominators.
 
+#include "state/uSelectionText.h"
 #include "windows/fStandard.h"
 
 class QDateEdit;
@@ -13,12 +14,6 @@ class QGroupBox;
 class QLabel;
 class TCheckGroup;
 
-// The status pane's text: the letters of the statuses ("NXO"), then "C" or
-// "U" for one certainty of episode and "c" or "u" for one of diagnosis.
-QString StatusPaneText(int noxState, int ctEpState, int ctDiaState);
-// The encounter pane's text: the initials of the chosen encounter types that
-// the dataframe has ("O,H"); empty when all five are chosen.
-QString EncounterPaneText(int encState, bool pre1995Frame);
 
 class TFrmNoxSelect : public TFrmStandard {
     Q_OBJECT

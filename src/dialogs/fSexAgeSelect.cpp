@@ -2,6 +2,7 @@
 
 #include "dialogs/uChoiceGroups.h"
 #include "main/fTopMain.h"
+#include "state/uSelectionText.h"
 #include "state/uSetting.h"
 
 #include <QAction>
@@ -9,78 +10,12 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kAgeItemHeight = 15;
 constexpr int kTranchItemHeight = 21;
-
-// Runs of consecutive indexes [first, last] whose bit is set.
-QList<QPair<int, int>> Runs(qint64 mask, int count)
-{
-    QList<QPair<int, int>> runs;
-    for (int i = 0; i < count; ++i) {
-        if (!((mask >> i) & 1))
-            continue;
-        if (!runs.isEmpty() && runs.last().second == i - 1)
-            runs.last().second = i;
-        else
-            runs.append({i, i});
-    }
-    return runs;
-}
-
-QString RunText(int from, int to)
-{
-    return from == to ? QString::number(from) : QStringLiteral("%1-%2").arg(from).arg(to);
-}
-
-// A year label, "1997" or "1985-1994", as its first and last year.
-bool YearSpan(const QString &label, int &from, int &to)
-{
-    static const QRegularExpression span(QStringLiteral("^(\\d{4})(?:-(\\d{4}))?$"));
-    const QRegularExpressionMatch match = span.match(label.trimmed());
-    if (!match.hasMatch())
-        return false;
-    from = match.captured(1).toInt();
-    to = match.captured(2).isEmpty() ? from : match.captured(2).toInt();
-    return true;
-}
-
-QString YearsText(const QStringList &labels, qint64 mask)
-{
-    QStringList parts;
-    int from = 0;
-    int to = 0;
-    bool open = false;
-    for (int i = 0; i < labels.size(); ++i) {
-        if (!((mask >> i) & 1))
-            continue;
-        int first = 0;
-        int last = 0;
-        if (!YearSpan(labels.at(i), first, last)) {
-            if (open)
-                parts << RunText(from, to);
-            open = false;
-            parts << labels.at(i);
-            continue;
-        }
-        if (open && first == to + 1) {
-            to = last;
-            continue;
-        }
-        if (open)
-            parts << RunText(from, to);
-        from = first;
-        to = last;
-        open = true;
-    }
-    if (open)
-        parts << RunText(from, to);
-    return parts.join(QLatin1Char(','));
-}
 
 void SetPanes(const QString &population, const QString &tranches)
 {
@@ -94,48 +29,6 @@ void SetPanes(const QString &population, const QString &tranches)
 }
 
 }  // namespace
-
-QString PopulationPaneText(int sexState, qint64 ageState, bool basePop)
-{
-    QString text;
-    if ((sexState & 3) == 1)
-        text = QStringLiteral("M");
-    else if ((sexState & 3) == 2)
-        text = QStringLiteral("F");
-    if ((ageState & kAllAgeBands) != kAllAgeBands) {
-        QStringList groups;
-        for (const auto &run : Runs(ageState, kBands)) {
-            if (run.second == kBands - 1)
-                groups << QString::number(5 * run.first) + QLatin1Char('+');
-            else
-                groups << QStringLiteral("%1-%2").arg(5 * run.first).arg(5 * run.second + 4);
-        }
-        text += groups.join(QLatin1Char(','));
-    }
-    if (basePop)
-        text += QStringLiteral(" b");
-    return text;
-}
-
-QString TranchePaneText(const QStringList &labels, qint64 tranchState, bool practices)
-{
-    const int n = labels.size();
-    if (n == 0 || n > 62)
-        return QString();
-    const qint64 all = (qint64(1) << n) - 1;
-    const qint64 mask = tranchState & all;
-    if (mask == all || mask == 0)
-        return QString();
-    if (!practices)
-        return YearsText(labels, mask);
-    QStringList parts;
-    int selected = 0;
-    for (const auto &run : Runs(mask, n)) {
-        parts << RunText(run.first + 1, run.second + 1);
-        selected += run.second - run.first + 1;
-    }
-    return (selected == 1 ? QStringLiteral("practice ") : QStringLiteral("practices ")) + parts.join(QLatin1Char(','));
-}
 
 TFrmSexAgeSelect::TFrmSexAgeSelect(QWidget *owner) : TFrmStandard(owner)
 {

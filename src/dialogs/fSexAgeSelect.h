@@ -6,6 +6,7 @@
 // shows their summary in the main window's status bar and drops the cached
 // denominators.
 
+#include "state/uSelectionText.h"
 #include "windows/fStandard.h"
 
 class QAction;
@@ -13,14 +14,6 @@ class QCheckBox;
 class QMenu;
 class TCheckGroup;
 
-// The population pane's text: "M" or "F" when only one sex counts, the age
-// groups with adjacent groups merged ("0-14,65+"), and " b" for the base
-// population only. Empty for everybody.
-QString PopulationPaneText(int sexState, qint64 ageState, bool basePop);
-// The tranche pane's text: the selected years with adjacent years merged
-// ("1996-1998,2001"), or the numbers of the selected practices ("practices
-// 1-2,5"); empty when every tranche is selected.
-QString TranchePaneText(const QStringList &labels, qint64 tranchState, bool practices);
 
 class TFrmSexAgeSelect : public TFrmStandard {
     Q_OBJECT

@@ -4,9 +4,10 @@
 #include "dialogs/uSelectionCommands.h"
 #include "main/fAboutTop.h"
 #include "main/uAnalysisCommands.h"
-#include "main/uMenuTable.h"
+#include "analyses/uMenuTable.h"
 #include "main/uTitlePanel.h"
 #include "state/uErrors.h"
+#include "state/uSelection.h"
 #include "state/uSetting.h"
 
 #include <QAction>
@@ -384,10 +385,6 @@ void TFrmTopMain::FormShow(bool readPreferences)
     CheckDataframeItem();
 
     const int sexAgeType = RegReadInteger(QStringLiteral("SelectionSexAgeType"), 0);
-    const char *sexAgeItem = sexAgeType == 1   ? "MiSelSexagePerPat"
-                             : sexAgeType == 2 ? "MiSelSexagePerYear"
-                                               : "MiSelSexagePerPatyear";
-    Item(Latin(sexAgeItem))->setChecked(true);
     Setting().fSexAgeType = (sexAgeType == 1 || sexAgeType == 2) ? sexAgeType : 0;
 
     TSetting &s = Setting();
@@ -400,10 +397,8 @@ void TFrmTopMain::FormShow(bool readPreferences)
     s.fComorbPerPat = RegReadBool(QStringLiteral("SelectionComorbidityPerPatient"), false);
 
     const int topType = RegReadInteger(QStringLiteral("SelectionTop40Type"), 0);
-    const char *topItem = topType == 1 ? "MiSelTopPerAge" : topType == 2 ? "MiSelTopPerPrak" : "MiSelTopNormal";
-    Item(Latin(topItem))->setChecked(true);
     s.fTop40Type = (topType == 1 || topType == 2) ? topType : 0;
-    ApplyPaneColours();
+    CheckChoiceItems();
 
     const int width = RegReadInteger(QStringLiteral("FrmTopMainWidthICPCSelectionList"), kSizePanelWidth);
     const int panelWidth = (width >= 60 && width <= 900) ? width : kSizePanelWidth;
@@ -487,13 +482,7 @@ QStringList TFrmTopMain::ItemNames() const
 
 bool TFrmTopMain::IsItemAvailable(const QString &name) const
 {
-    if (!Item(name) || !fMenuState.IsEnabled(name))
-        return false;
-    // Walk up through the menus that hold the item.
-    for (const TMenuItemDef &def : MainMenuItems())
-        if (Latin(def.name) == name && !(def.flags & mfSeparator))
-            return IsItemAvailable(Latin(def.menu));
-    return true;
+    return Item(name) && ::IsItemAvailable(fMenuState, name);
 }
 
 void TFrmTopMain::OnMenuTriggered(QAction *action)
@@ -560,6 +549,7 @@ TCommandOutcome TFrmTopMain::RunCommand(const QString &item)
         Practice() = savedPractice;
         CheckDataframeItem();
         UpdateCaption();
+        Item(QStringLiteral("MiSelAgeGroup5"))->setChecked(Setting().fAgeGroups == kBands);
         fTitlePanel->ShowDataframe();
         SelectActMenu();
         ShowError(outcome.message);
@@ -664,11 +654,7 @@ void TFrmTopMain::UpdateCaption()
         perPractice->setStatusTip(QStringLiteral("The top 20 lists will compare the years of registration"));
     }
     // The base-population dataframe shows its rates per 1000 patients.
-    if (Practice().FRegType == QLatin1Char('o')) {
-        Item(QStringLiteral("MiSelSexagePerPat"))->setChecked(true);
-        Setting().fSexAgeType = 1;
-        ApplyPaneColours();
-    }
+    CheckChoiceItems();
 }
 
 // ---------------------------------------------------------------------------
@@ -678,17 +664,7 @@ void TFrmTopMain::SelectActMenu()
 {
     if (!SessionStateExists())
         return;
-    TMenuEnableInput input;
-    const TSetting &s = Setting();
-    const TPractice &p = Practice();
-    input.codeCount = s.fIcpcList.size();
-    input.codeType = s.fCodeType;
-    input.medListEmpty = s.fMedList.isEmpty();
-    input.regType = p.FRegType;
-    input.medicatie = p.fMedicatie;
-    input.meetwaarden = p.fMeetwaarden;
-
-    ::SelectActMenu(input, fMenuState);
+    ::SelectActMenu(MenuEnableInput(TakeSelection()), fMenuState);
     for (auto it = fMenuState.enabled.constBegin(); it != fMenuState.enabled.constEnd(); ++it)
         if (QAction *action = Item(it.key()))
             action->setEnabled(it.value());
@@ -743,6 +719,16 @@ void TFrmTopMain::OnAbnormalToggled(bool checked)
 {
     if (SessionStateExists())
         Setting().fTestAbnormal = checked;
+}
+
+void TFrmTopMain::CheckChoiceItems()
+{
+    const TSetting &s = Setting();
+    static const char *const sexAgeItems[] = {"MiSelSexagePerPatyear", "MiSelSexagePerPat", "MiSelSexagePerYear"};
+    static const char *const topItems[] = {"MiSelTopNormal", "MiSelTopPerAge", "MiSelTopPerPrak"};
+    Item(Latin(sexAgeItems[qBound(0, s.fSexAgeType, 2)]))->setChecked(true);
+    Item(Latin(topItems[qBound(0, s.fTop40Type, 2)]))->setChecked(true);
+    ApplyPaneColours();
 }
 
 void TFrmTopMain::ApplyPaneColours()
@@ -897,18 +883,12 @@ QString TFrmTopMain::SelectionCaption() const
 
 void TFrmTopMain::ApplyCodeSelection(const TCodeSelection &selection)
 {
-    TSetting &s = Setting();
-    s.fIcpcList = selection.codes;
-    s.fMedList = selection.medList;
+    ::ApplyCodeSelection(Setting(), selection);
     ClearSelectionGrid();
     for (int i = 0; i < selection.codes.size(); ++i)
         AddSelectionRow(selection.codes.at(i), selection.labels.value(i));
-    if (selection.codes.isEmpty()) {
-        s.fCodeType = 0;
-    } else {
-        s.fCodeType = selection.codeType;
+    if (!selection.codes.isEmpty())
         SetSelectionCaption(selection.caption);
-    }
     SelectActMenu();
 }
 

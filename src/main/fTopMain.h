@@ -4,7 +4,7 @@
 // dataframe loading and the dispatch of every menu command.
 
 #include "analyses/uCodeLists.h"
-#include "main/uSelectActMenu.h"
+#include "analyses/uSelectActMenu.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -133,6 +133,8 @@ private:
     void CheckDataframeItem();
     void UpdateCaption();
     void UpdateClock();
+    // Checks the sex-age and top-20 radio items that the selection state holds.
+    void CheckChoiceItems();
     void ApplyPaneColours();
     void ShowError(const QString &message);
 

@@ -1,13 +1,13 @@
 #include "uMaakSql.h"
 
-#include "state/uSetting.h"
+#include "state/uSelection.h"
 #include "state/uStrUtils.h"
 
 namespace {
 
-QString R()
+QString R(const TSelection &sel)
 {
-    return QString(Practice().FRegType);
+    return QString(sel.RegType());
 }
 
 QString Join(bool outer)
@@ -20,9 +20,9 @@ QString WithWhere(const QString &statement, const QString &keyword, const QStrin
     return condition.isEmpty() ? statement : statement + keyword + condition;
 }
 
-QString SubjectStatement(const QString &term, TTermKind kind, const QString &selectList, int statusSwitch)
+QString SubjectStatement(const TSelection &sel, const QString &term, TTermKind kind, const QString &selectList, int statusSwitch)
 {
-    return EpisodeQuery(selectList, SubjectFilter(term, kind, statusSwitch, 1), false);
+    return EpisodeQuery(sel, selectList, SubjectFilter(sel, term, kind, statusSwitch, 1), false);
 }
 
 // "_" + characters 2 and 3 of a code with a "*": the process code in any chapter.
@@ -43,21 +43,21 @@ QString SingleCodeCondition(const QString &column, const QString &code)
 // ---------------------------------------------------------------------------
 // FROM composition
 
-QString PatientQuery(const QString &selectList, const QString &condition)
+QString PatientQuery(const TSelection &sel, const QString &selectList, const QString &condition)
 {
-    return WithWhere(QStringLiteral("Select ") + selectList + QStringLiteral(" From patient") + R() +
+    return WithWhere(QStringLiteral("Select ") + selectList + QStringLiteral(" From patient") + R(sel) +
                          QStringLiteral(" p"),
                      QStringLiteral(" where "), condition);
 }
 
-QString ContactQuery(const QString &selectList, const QString &condition, bool outer)
+QString ContactQuery(const TSelection &sel, const QString &selectList, const QString &condition, bool outer)
 {
-    return WithWhere(PatientQuery(selectList, QString()) + QLatin1Char(' ') + Join(outer) +
-                         QStringLiteral(" join contact") + R() + QStringLiteral(" c on c.patid=p.id"),
+    return WithWhere(PatientQuery(sel, selectList, QString()) + QLatin1Char(' ') + Join(outer) +
+                         QStringLiteral(" join contact") + R(sel) + QStringLiteral(" c on c.patid=p.id"),
                      QStringLiteral(" where "), condition);
 }
 
-QString ItemJoin(QChar letter)
+QString ItemJoin(const TSelection &sel, QChar letter)
 {
     QString test;
     switch (letter.unicode()) {
@@ -75,80 +75,80 @@ QString ItemJoin(QChar letter)
         break;
     }
     const QString alias = QStringLiteral("it") + letter;
-    return QStringLiteral(" inner join item") + R() + QLatin1Char(' ') + alias + QStringLiteral(" on ") + alias +
+    return QStringLiteral(" inner join item") + R(sel) + QLatin1Char(' ') + alias + QStringLiteral(" on ") + alias +
            QStringLiteral(".diaid=d.id and ") + alias + QStringLiteral(".itemtype") + test;
 }
 
-QString EpisodeQuery(const QString &selectList, const QString &condition, bool outer)
+QString EpisodeQuery(const TSelection &sel, const QString &selectList, const QString &condition, bool outer)
 {
-    QString statement = ContactQuery(selectList, QString(), outer) + QLatin1Char(' ') + Join(outer) +
-                        QStringLiteral(" join diaregel") + R() + QStringLiteral(" d on d.contid=c.id");
+    QString statement = ContactQuery(sel, selectList, QString(), outer) + QLatin1Char(' ') + Join(outer) +
+                        QStringLiteral(" join diaregel") + R(sel) + QStringLiteral(" d on d.contid=c.id");
     // The joins of the subject tables follow from the aliases named in the
     // select list and the condition (a plain, case-sensitive search).
     const QString probe = selectList + QLatin1Char(' ') + condition;
     if (probe.contains(QLatin1String("itr.")))
-        statement += ItemJoin(QLatin1Char('r'));
+        statement += ItemJoin(sel, QLatin1Char('r'));
     if (probe.contains(QLatin1String("ith.")))
-        statement += ItemJoin(QLatin1Char('h'));
+        statement += ItemJoin(sel, QLatin1Char('h'));
     if (probe.contains(QLatin1String("iti.")))
-        statement += ItemJoin(QLatin1Char('i'));
+        statement += ItemJoin(sel, QLatin1Char('i'));
     if (probe.contains(QLatin1String("ito.")))
-        statement += ItemJoin(QLatin1Char('o'));
+        statement += ItemJoin(sel, QLatin1Char('o'));
     if (probe.contains(QLatin1String("l.")))
-        statement += QStringLiteral(" inner join labtable") + R() + QStringLiteral(" l on l.diaid=d.id");
+        statement += QStringLiteral(" inner join labtable") + R(sel) + QStringLiteral(" l on l.diaid=d.id");
     if (probe.contains(QLatin1String("m.")))
-        statement += QStringLiteral(" inner join medicat") + R() + QStringLiteral(" m on m.diaid=d.id");
+        statement += QStringLiteral(" inner join medicat") + R(sel) + QStringLiteral(" m on m.diaid=d.id");
     if (probe.contains(QLatin1String("rf.")))
-        statement += QStringLiteral(" inner join referral") + R() + QStringLiteral(" rf on rf.diaid=d.id");
+        statement += QStringLiteral(" inner join referral") + R(sel) + QStringLiteral(" rf on rf.diaid=d.id");
     return WithWhere(statement, QStringLiteral(" Where "), condition);
 }
 
-QString EpiQuery(const QString &codeColumn, const QString &selectList, int statusSwitch)
+QString EpiQuery(const TSelection &sel, const QString &codeColumn, const QString &selectList, int statusSwitch)
 {
-    return SubjectStatement(codeColumn, TTermKind::CodeColumn, selectList, statusSwitch);
+    return SubjectStatement(sel, codeColumn, TTermKind::CodeColumn, selectList, statusSwitch);
 }
 
-QString RfeQuery(const QString &selectList, int statusSwitch)
+QString RfeQuery(const TSelection &sel, const QString &selectList, int statusSwitch)
 {
-    return SubjectStatement(QStringLiteral("itr.code"), TTermKind::CodeColumn, selectList, statusSwitch);
+    return SubjectStatement(sel, QStringLiteral("itr.code"), TTermKind::CodeColumn, selectList, statusSwitch);
 }
 
-QString HistQuery(const QString &selectList, int statusSwitch)
+QString HistQuery(const TSelection &sel, const QString &selectList, int statusSwitch)
 {
-    return SubjectStatement(QStringLiteral("ith.code"), TTermKind::CodeColumn, selectList, statusSwitch);
+    return SubjectStatement(sel, QStringLiteral("ith.code"), TTermKind::CodeColumn, selectList, statusSwitch);
 }
 
-QString RfHiQuery(const QString &selectList, int statusSwitch)
+QString RfHiQuery(const TSelection &sel, const QString &selectList, int statusSwitch)
 {
-    return SubjectStatement(QStringLiteral("ito.code"), TTermKind::CodeColumn, selectList, statusSwitch);
+    return SubjectStatement(sel, QStringLiteral("ito.code"), TTermKind::CodeColumn, selectList, statusSwitch);
 }
 
-QString IntQuery(const QString &selectList, int statusSwitch)
+QString IntQuery(const TSelection &sel, const QString &selectList, int statusSwitch)
 {
-    return SubjectStatement(QStringLiteral("iti.code"), TTermKind::CodeColumn, selectList, statusSwitch);
+    return SubjectStatement(sel, QStringLiteral("iti.code"), TTermKind::CodeColumn, selectList, statusSwitch);
 }
 
-QString RefQuery(const QString &selectList, int statusSwitch)
+QString RefQuery(const TSelection &sel, const QString &selectList, int statusSwitch)
 {
-    return SubjectStatement(ReferralCondition(), TTermKind::Condition, selectList, statusSwitch);
+    return SubjectStatement(sel, ReferralCondition(sel), TTermKind::Condition, selectList, statusSwitch);
 }
 
-QString MedQuery(const QString &selectList, int statusSwitch)
+QString MedQuery(const TSelection &sel, const QString &selectList, int statusSwitch)
 {
-    return SubjectStatement(MedicationCondition(), TTermKind::Condition, selectList, statusSwitch);
+    return SubjectStatement(sel, MedicationCondition(sel), TTermKind::Condition, selectList, statusSwitch);
 }
 
-QString LabQuery(const QString &selectList, int statusSwitch)
+QString LabQuery(const TSelection &sel, const QString &selectList, int statusSwitch)
 {
-    QString term = InvestigationCondition();
-    if (Setting().fTestAbnormal)
+    QString term = InvestigationCondition(sel);
+    if (sel.setting.fTestAbnormal)
         term = AddAnd(term, QStringLiteral("l.Afwijkend=1"));
-    return SubjectStatement(term, TTermKind::Condition, selectList, statusSwitch);
+    return SubjectStatement(sel, term, TTermKind::Condition, selectList, statusSwitch);
 }
 
-QString SelectedCodesText()
+QString SelectedCodesText(const TSelection &sel)
 {
-    const QStringList &codes = Setting().fIcpcList;
+    const QStringList &codes = sel.setting.fIcpcList;
     return codes.isEmpty() ? QString() : QLatin1Char(' ') + codes.join(QLatin1Char(','));
 }
 
@@ -158,9 +158,9 @@ QString PlusJoined(const QString &text)
     return joined.replace(QLatin1Char(','), QLatin1Char('+'));
 }
 
-QString SelectieTekst(int statusSwitch, bool encounterFlag)
+QString SelectieTekst(const TSelection &sel, int statusSwitch, bool encounterFlag)
 {
-    const TSetting &s = Setting();
+    const TSetting &s = sel.setting;
     QString text;
     if (statusSwitch == 1 && !s.fPaneDia.isEmpty()) {
         text += QLatin1Char(' ');
@@ -201,19 +201,19 @@ QString AddAnd(const QString &clause, const QString &condition)
     return JoinNonEmpty(clause, condition, QStringLiteral(" And "));
 }
 
-QString BasePopulationCondition()
+QString BasePopulationCondition(const TSelection &sel)
 {
-    if (!Setting().fBasePopState)
+    if (!sel.setting.fBasePopState)
         return QString();
-    return QStringLiteral("datediff(p.momout,p.momin)>=") + QString::number(Practice().fNumberOfYear * 365);
+    return QStringLiteral("datediff(p.momout,p.momin)>=") + QString::number(sel.frame.fNumberOfYear * 365);
 }
 
-QString TrancheCondition()
+QString TrancheCondition(const TSelection &sel)
 {
-    const TPractice &p = Practice();
+    const TPractice &p = sel.frame;
     const qint64 unit = p.fTranchUnit;
     int n = p.fPrakList.size();
-    qint64 selected = Setting().fTranchState;
+    qint64 selected = sel.setting.fTranchState;
     // No tranche selected restricts nothing, like all tranches selected.
     if (selected == 0)
         return QString();
@@ -257,9 +257,9 @@ QString TrancheCondition()
     return text;
 }
 
-QString PopulationCondition()
+QString PopulationCondition(const TSelection &sel)
 {
-    const TSetting &s = Setting();
+    const TSetting &s = sel.setting;
     QString text;
     if (s.fAgeState < kAllAgeBands) {
         for (int j = 0; j < kBands; ++j)
@@ -286,10 +286,10 @@ QString PopulationCondition()
     return text;
 }
 
-QString PeriodCondition()
+QString PeriodCondition(const TSelection &sel)
 {
-    const TSetting &s = Setting();
-    const TPractice &p = Practice();
+    const TSetting &s = sel.setting;
+    const TPractice &p = sel.frame;
     if (p.fDateMin != s.fDateFrom) {
         QString text = QStringLiteral("c.EncDatum>=") + SqlDateLiteral(s.fDateFrom);
         if (p.fDateMax > s.fDateUntil)
@@ -302,10 +302,10 @@ QString PeriodCondition()
     return QString();
 }
 
-QString EncounterTypeCondition()
+QString EncounterTypeCondition(const TSelection &sel)
 {
-    const int state = Setting().fEncState;
-    const bool typeT = Practice().FRegType == QLatin1Char('t');
+    const int state = sel.setting.fEncState;
+    const bool typeT = sel.frame.FRegType == QLatin1Char('t');
     if (state == 31 || (typeT && state == 19))
         return QString();
     QStringList types;
@@ -325,9 +325,9 @@ QString EncounterTypeCondition()
     return QStringLiteral("c.EncType=") + list;
 }
 
-QString StatusCondition()
+QString StatusCondition(const TSelection &sel)
 {
-    const int state = Setting().fNoxState;
+    const int state = sel.setting.fNoxState;
     if (state >= 7)
         return QString();
     switch (state) {
@@ -357,19 +357,19 @@ QString CertaintyCondition(const QString &column, int state)
 
 }  // namespace
 
-QString DiagnosisCertaintyCondition()
+QString DiagnosisCertaintyCondition(const TSelection &sel)
 {
-    return CertaintyCondition(QStringLiteral("d.Zeker"), Setting().fCtDiaState);
+    return CertaintyCondition(QStringLiteral("d.Zeker"), sel.setting.fCtDiaState);
 }
 
-QString EpisodeCertaintyCondition()
+QString EpisodeCertaintyCondition(const TSelection &sel)
 {
-    return CertaintyCondition(QStringLiteral("d.ZekEp"), Setting().fCtEpState);
+    return CertaintyCondition(QStringLiteral("d.ZekEp"), sel.setting.fCtEpState);
 }
 
-QString CodeCondition(const QString &column)
+QString CodeCondition(const TSelection &sel, const QString &column)
 {
-    const QStringList &codes = Setting().fIcpcList;
+    const QStringList &codes = sel.setting.fIcpcList;
     if (column.isEmpty() || codes.isEmpty())
         return QString();
     if (codes.size() == 1)
@@ -378,16 +378,16 @@ QString CodeCondition(const QString &column)
     for (const QString &code : codes)
         anyWildcard = anyWildcard || code.startsWith(QLatin1Char('*'));
     if (!anyWildcard)
-        return column + QStringLiteral(" In (") + QuotedCodeList() + QLatin1Char(')');
+        return column + QStringLiteral(" In (") + QuotedCodeList(sel.setting.fIcpcList) + QLatin1Char(')');
     QStringList parts;
     for (const QString &code : codes)
         parts << SingleCodeCondition(column, code);
     return QLatin1Char('(') + parts.join(QStringLiteral(" Or ")) + QLatin1Char(')');
 }
 
-QString MedicationCondition()
+QString MedicationCondition(const TSelection &sel)
 {
-    const TSetting &s = Setting();
+    const TSetting &s = sel.setting;
     if (s.fMedList.isEmpty())
         return QString();
     QString column = QStringLiteral("m.GpkNr");
@@ -401,39 +401,39 @@ QString MedicationCondition()
     return column + QStringLiteral(" In (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-QString InvestigationCondition()
+QString InvestigationCondition(const TSelection &sel)
 {
-    if (Setting().fIcpcList.isEmpty())
+    if (sel.setting.fIcpcList.isEmpty())
         return QString();
-    return QStringLiteral("l.labcodeid In (") + QuotedCodeList() + QLatin1Char(')');
+    return QStringLiteral("l.labcodeid In (") + QuotedCodeList(sel.setting.fIcpcList) + QLatin1Char(')');
 }
 
-QString ReferralCondition()
+QString ReferralCondition(const TSelection &sel)
 {
-    if (Setting().fIcpcList.isEmpty())
+    if (sel.setting.fIcpcList.isEmpty())
         return QString();
-    return QStringLiteral("rf.provtyp In (") + QuotedCodeList() + QLatin1Char(')');
+    return QStringLiteral("rf.provtyp In (") + QuotedCodeList(sel.setting.fIcpcList) + QLatin1Char(')');
 }
 
-QString PatientFilter(int withPopulation)
+QString PatientFilter(const TSelection &sel, int withPopulation)
 {
-    QString filter = AddAnd(BasePopulationCondition(), TrancheCondition());
+    QString filter = AddAnd(BasePopulationCondition(sel), TrancheCondition(sel));
     if (withPopulation == 1)
-        filter = AddAnd(filter, PopulationCondition());
+        filter = AddAnd(filter, PopulationCondition(sel));
     return filter;
 }
 
-QString SubjectFilter(const QString &term, TTermKind kind, int statusSwitch, int withEncounterTypes)
+QString SubjectFilter(const TSelection &sel, const QString &term, TTermKind kind, int statusSwitch, int withEncounterTypes)
 {
-    QString filter = PatientFilter(1);
-    filter = AddAnd(filter, PeriodCondition());
+    QString filter = PatientFilter(sel, 1);
+    filter = AddAnd(filter, PeriodCondition(sel));
     if (withEncounterTypes == 1)
-        filter = AddAnd(filter, EncounterTypeCondition());
+        filter = AddAnd(filter, EncounterTypeCondition(sel));
     if (statusSwitch == 1)
-        filter = AddAnd(filter, StatusCondition());
+        filter = AddAnd(filter, StatusCondition(sel));
     if (statusSwitch == 2)
         return AddAnd(filter, term);
-    filter = AddAnd(filter, DiagnosisCertaintyCondition());
-    filter = AddAnd(filter, EpisodeCertaintyCondition());
-    return AddAnd(filter, kind == TTermKind::CodeColumn ? CodeCondition(term) : term);
+    filter = AddAnd(filter, DiagnosisCertaintyCondition(sel));
+    filter = AddAnd(filter, EpisodeCertaintyCondition(sel));
+    return AddAnd(filter, kind == TTermKind::CodeColumn ? CodeCondition(sel, term) : term);
 }

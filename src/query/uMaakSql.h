@@ -4,36 +4,38 @@
 // of the loaded dataframe and joins encounters, diagnosis lines and, as the
 // select list or condition names their alias, items, investigations,
 // medication and referrals. The conditions come from the selection state.
-// Pure text functions over the session state: no widget, no database.
+// Pure text functions over a selection snapshot: no widget, no database.
 
 #include <QString>
+
+struct TSelection;
 
 // ---------------------------------------------------------------------------
 // FROM composition
 
-QString PatientQuery(const QString &selectList, const QString &condition);
-QString ContactQuery(const QString &selectList, const QString &condition, bool outer);
-QString EpisodeQuery(const QString &selectList, const QString &condition, bool outer);
+QString PatientQuery(const TSelection &sel, const QString &selectList, const QString &condition);
+QString ContactQuery(const TSelection &sel, const QString &selectList, const QString &condition, bool outer);
+QString EpisodeQuery(const TSelection &sel, const QString &selectList, const QString &condition, bool outer);
 // Item letter r (reasons for encounter), h (history), i (interventions) or
 // o (reasons for encounter or history).
-QString ItemJoin(QChar letter);
+QString ItemJoin(const TSelection &sel, QChar letter);
 
 // Subject builders: a complete statement over the subject, filtered by the
 // selection. The status switch: 0 no status filter, 1 with it, 2 the subject
 // condition appended as it is (no certainty conditions).
-QString EpiQuery(const QString &codeColumn, const QString &selectList, int statusSwitch);
-QString RfeQuery(const QString &selectList, int statusSwitch);
-QString HistQuery(const QString &selectList, int statusSwitch);
-QString RfHiQuery(const QString &selectList, int statusSwitch);
-QString IntQuery(const QString &selectList, int statusSwitch);
-QString RefQuery(const QString &selectList, int statusSwitch);
-QString MedQuery(const QString &selectList, int statusSwitch);
-QString LabQuery(const QString &selectList, int statusSwitch);
+QString EpiQuery(const TSelection &sel, const QString &codeColumn, const QString &selectList, int statusSwitch);
+QString RfeQuery(const TSelection &sel, const QString &selectList, int statusSwitch);
+QString HistQuery(const TSelection &sel, const QString &selectList, int statusSwitch);
+QString RfHiQuery(const TSelection &sel, const QString &selectList, int statusSwitch);
+QString IntQuery(const TSelection &sel, const QString &selectList, int statusSwitch);
+QString RefQuery(const TSelection &sel, const QString &selectList, int statusSwitch);
+QString MedQuery(const TSelection &sel, const QString &selectList, int statusSwitch);
+QString LabQuery(const TSelection &sel, const QString &selectList, int statusSwitch);
 
 // Caption helpers.
-QString SelectedCodesText();
+QString SelectedCodesText(const TSelection &sel);
 QString PlusJoined(const QString &text);
-QString SelectieTekst(int statusSwitch, bool encounterFlag);
+QString SelectieTekst(const TSelection &sel, int statusSwitch, bool encounterFlag);
 
 // Statements composed here start at the patient table and are complete.
 QString JoinCompletion(const QString &statement, bool flag = true);
@@ -43,22 +45,22 @@ QString JoinCompletion(const QString &statement, bool flag = true);
 
 QString AddAnd(const QString &clause, const QString &condition);
 
-QString BasePopulationCondition();
-QString TrancheCondition();
-QString PopulationCondition();
-QString PeriodCondition();
-QString EncounterTypeCondition();
-QString StatusCondition();
-QString DiagnosisCertaintyCondition();
-QString EpisodeCertaintyCondition();
-QString CodeCondition(const QString &column);
-QString MedicationCondition();
-QString InvestigationCondition();
-QString ReferralCondition();
+QString BasePopulationCondition(const TSelection &sel);
+QString TrancheCondition(const TSelection &sel);
+QString PopulationCondition(const TSelection &sel);
+QString PeriodCondition(const TSelection &sel);
+QString EncounterTypeCondition(const TSelection &sel);
+QString StatusCondition(const TSelection &sel);
+QString DiagnosisCertaintyCondition(const TSelection &sel);
+QString EpisodeCertaintyCondition(const TSelection &sel);
+QString CodeCondition(const TSelection &sel, const QString &column);
+QString MedicationCondition(const TSelection &sel);
+QString InvestigationCondition(const TSelection &sel);
+QString ReferralCondition(const TSelection &sel);
 
-QString PatientFilter(int withPopulation);
+QString PatientFilter(const TSelection &sel, int withPopulation);
 
 // The subject term is a code column ("d.EpDia", "itr.code") or a ready-made
 // subject condition (referral, medication, investigation); it may be empty.
 enum class TTermKind { CodeColumn, Condition };
-QString SubjectFilter(const QString &term, TTermKind kind, int statusSwitch, int withEncounterTypes);
+QString SubjectFilter(const TSelection &sel, const QString &term, TTermKind kind, int statusSwitch, int withEncounterTypes);

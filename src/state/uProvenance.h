@@ -8,7 +8,7 @@
 #include <QStringList>
 
 struct TProvenance {
-    QString dataframe;   // "1-year dataframes, 1995-2014, ICPC-1 (1)"
+    QString dataframe;   // "Dataframe 1 (1-year dataframes, 1995-2014, ICPC-1)"
     QString selection;   // codes, status, encounter types, population, tranches, period
     QStringList statements;
 
@@ -16,6 +16,3 @@ struct TProvenance {
     // One line for printed pages: dataframe and selection.
     QString SummaryLine() const;
 };
-
-// The provenance of the current session state, without statements.
-TProvenance CurrentProvenance();

@@ -186,9 +186,9 @@ QSettings &Registry()
 // ---------------------------------------------------------------------------
 // Helpers
 
-TSexAge ConvertSexAge(const TSexAge &cells)
+TSexAge ConvertSexAge(const TSexAge &cells, int ageGroups)
 {
-    if (Setting().fAgeGroups == kBands)
+    if (ageGroups != kBroadGroups)
         return cells;
     TSexAge result(2 * kBroadGroups, 0.0);
     for (int j = 0; j < kBands; ++j) {
@@ -200,14 +200,14 @@ TSexAge ConvertSexAge(const TSexAge &cells)
     return result;
 }
 
-TRijSexAge ConvertSexAgeRows(const TRijSexAge &rows)
+TRijSexAge ConvertSexAgeRows(const TRijSexAge &rows, int ageGroups)
 {
-    if (Setting().fAgeGroups == kBands)
+    if (ageGroups != kBroadGroups)
         return rows;
     TRijSexAge result;
     result.reserve(rows.size());
     for (const TSexAge &row : rows)
-        result << ConvertSexAge(row);
+        result << ConvertSexAge(row, ageGroups);
     return result;
 }
 
@@ -260,10 +260,10 @@ void FillPracticeList(QChar code, QStringList &list)
     }
 }
 
-int TrancheIndex(qint64 id, int blockSize)
+int TrancheIndex(qint64 id, int blockSize, QChar regType)
 {
     const int index = int(id / blockSize);
-    return SessionStateExists() && Practice().FRegType == QLatin1Char('1') ? index - 1 : index;
+    return regType == QLatin1Char('1') ? index - 1 : index;
 }
 
 // The connection runs with NO_BACKSLASH_ESCAPES (see the data module), so
@@ -282,10 +282,10 @@ QString SqlNumberOrQuoted(const QString &value)
     return number.match(trimmed).hasMatch() ? trimmed : SqlQuoted(value);
 }
 
-QString QuotedCodeList()
+QString QuotedCodeList(const QStringList &codes)
 {
     QStringList quoted;
-    for (const QString &code : Setting().fIcpcList)
+    for (const QString &code : codes)
         quoted << SqlQuoted(code);
     return quoted.join(QLatin1Char(','));
 }
@@ -351,8 +351,11 @@ void RegWrite(const QString &name, const QVariant &value)
 
 void SetupDataframe(QChar code)
 {
-    TPractice &p = Practice();
-    TSetting &s = Setting();
+    SetupDataframe(Setting(), Practice(), code);
+}
+
+void SetupDataframe(TSetting &s, TPractice &p, QChar code)
+{
     code = code.toLower();
     p.FRegType = code;
     p.fNumberOfYear = 1;
@@ -367,8 +370,12 @@ void SetupDataframe(QChar code)
         p.fDateMin = info->dateMin;
         p.fDateMax = info->dateMax;
         p.fTranchUnit = info->tranchUnit;
-        if (code == QLatin1Char('o'))
+        // The base-population dataframe: only the base population, with its
+        // rates per 1000 patients.
+        if (code == QLatin1Char('o')) {
             s.fBasePopState = true;
+            s.fSexAgeType = 1;
+        }
     } else {
         p.FIcpcType = QStringLiteral("1");
         p.fMedicatie = false;

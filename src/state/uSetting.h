@@ -182,13 +182,18 @@ QSettings &Registry();
 // ---------------------------------------------------------------------------
 // Helpers over the state
 
-TSexAge ConvertSexAge(const TSexAge &cells);
-TRijSexAge ConvertSexAgeRows(const TRijSexAge &rows);
+// The 36 cells reduced to the scheme in use: as they are for 18 groups, the
+// 14 cells of the broad groups for 7.
+TSexAge ConvertSexAge(const TSexAge &cells, int ageGroups);
+TRijSexAge ConvertSexAgeRows(const TRijSexAge &rows, int ageGroups);
 int IndexOfCode(const QString &code, const TRijFreq &rij);
 int IndexOfCode(const QString &code, const TRijFreqAge &rij);
 void FillPracticeList(QChar code, QStringList &list);
-int TrancheIndex(qint64 id, int blockSize);
-QString QuotedCodeList();
+// The tranche of a patient id: id div block size, minus 1 in dataframe "1"
+// (whose ids begin one block up).
+int TrancheIndex(qint64 id, int blockSize, QChar regType);
+// The codes each in single quotes, separated by ",".
+QString QuotedCodeList(const QStringList &codes);
 // A text as an SQL string literal, its quotes doubled.
 QString SqlQuoted(const QString &text);
 // A product number or id as it goes into a statement: a number stays bare,
@@ -202,4 +207,6 @@ void RegWrite(const QString &name, const QVariant &value);
 
 // Loads the dataframe's properties into the dataframe state and sets the
 // selection's period and tranche set (the window's own steps live there).
+void SetupDataframe(TSetting &setting, TPractice &practice, QChar code);
+// The same on the session state.
 void SetupDataframe(QChar code);

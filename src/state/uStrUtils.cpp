@@ -1,5 +1,7 @@
 #include "uStrUtils.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 QString JoinNonEmpty(const QString &first, const QString &second, const QString &separator)
@@ -140,4 +142,13 @@ QString DateText(const QDate &date)
 QDate ParseDateText(const QString &text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("dd-MM-yyyy"));
+}
+
+QString RawNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    if (value == 0.0)
+        return QStringLiteral("0");
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }

@@ -29,6 +29,11 @@ double MaxReal(double a, double b);
 // Rounds half to even, as every aggregated figure of the program is rounded.
 qint64 RoundHalfEven(double value);
 
+// The shortest text that reads back as the same double (at most 17
+// significant digits), "." as decimal point, never an exponent; empty for
+// NaN and infinity.
+QString RawNumberText(double value);
+
 // Date text in the program's format "dd-mm-yyyy".
 QString DateText(const QDate &date);
 QDate ParseDateText(const QString &text);

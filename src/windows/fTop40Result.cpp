@@ -1,9 +1,8 @@
 #include "fTop40Result.h"
 
-#include "analyses/uSexAgeNr.h"
-#include "data/Datamod.h"
+#include "analyses/uTopFunctions.h"
 #include "windows/fTop40Chart.h"
-#include "windows/uTopFunctions.h"
+#include "windows/uTableView.h"
 #include "windows/uTopWindow.h"
 
 #include <QComboBox>
@@ -38,10 +37,7 @@ TFrmTop40Result::TFrmTop40Result(QWidget *owner) : TFrmStandardGrid(owner)
     BtBoom->hide();
     ClientLayout()->insertWidget(0, Toolbar);
 
-    GrResult->SetFloatFormat(QStringLiteral("%.1n"));
     GrResult->SetColWidths({1, 41, 44, 227, 55, 163, 50});
-    GrResult->SetFloatFormatHook([this](int col, int row) { return FloatFormat(col, row); });
-    GrResult->SetAlignmentHook([this](int col, int row) { return Alignment(col, row); });
     GrResult->SetCanSortHook([this](int col, Qt::SortOrder &order) { return CanSort(col, order); });
 
     connect(RzSpinNum, &QSpinBox::valueChanged, this, &TFrmTop40Result::RzSpinNumChange);
@@ -54,18 +50,24 @@ TFrmTop40Result::TFrmTop40Result(QWidget *owner) : TFrmStandardGrid(owner)
 
 TFrmTop40Result::~TFrmTop40Result() = default;
 
+void TFrmTop40Result::SetResult(std::shared_ptr<const TTopResult> result)
+{
+    fResult = std::move(result);
+    setWindowTitle(fResult->caption);
+    SetProvenance(fResult->Provenance());
+}
+
 void TFrmTop40Result::FormShow()
 {
-    if (!fSetUp) {
+    if (!fSetUp && fResult) {
         fSetUp = true;
         FillTypes();
-        fKol = FTopType == 0 ? 6 : 7;
+        const int kind = fResult->kind;
         // The chapters are those of ICPC: no breakdown of referral provider
         // types, laboratory tests or drugs.
-        const bool icpcCodes = FTopType != 4 && FTopType != 6 && FTopType != 7 && FTopType != 8;
-        BtBoom->setVisible(FTopType == 7);
+        const bool icpcCodes = kind != 4 && kind != 6 && kind != 7 && kind != 8;
+        BtBoom->setVisible(kind == 7);
         BtChap->setVisible(icpcCodes && !windowTitle().startsWith(QLatin1String("Referral")));
-        fFreqRij = fTopRij;
         RunGuarded(this, [this] { VulTop(20); });
     }
     TFrmStandardGrid::FormShow();
@@ -75,144 +77,39 @@ void TFrmTop40Result::FillTypes()
 {
     const QSignalBlocker block(CbType);
     CbType->clear();
-    const QStringList &items = RegroupItems(FTopType);
+    const QStringList items = fResult->RegroupChoices();
     CbType->addItems(items);
     FitComboWidth(CbType, 158);
     CbType->setVisible(!items.isEmpty());
     ToolSp1->setVisible(!items.isEmpty());
-    CbType->setCurrentIndex(FTopType == 2 ? 1 : 0);
+    CbType->setCurrentIndex(items.isEmpty() ? -1 : fResult->InitialView().regroup);
 }
 
-bool TFrmTop40Result::IsOtherWindow() const
+int TFrmTop40Result::Entries() const
 {
-    return fTitel.startsWith(QLatin1String("Other "));
-}
-
-void TFrmTop40Result::WriteHeader()
-{
-    GrResult->SetCells(1, 0, QStringLiteral("Code"));
-    GrResult->SetCells(2, 0, QStringLiteral("Label"));
-    GrResult->SetCells(3, 0, QStringLiteral("N"));
-    const bool perPatient = IsOtherWindow() || !Setting().perPatientYears();
-    GrResult->SetCells(4, 0, perPatient ? QStringLiteral("p1000pat") : QStringLiteral("p1000py"));
-    GrResult->SetCells(5, 0, QStringLiteral("%"));
-    if (fKol > 6)
-        GrResult->SetCells(6, 0, QStringLiteral("Cum. %"));
-}
-
-TRijFreq TFrmTop40Result::Regrouped() const
-{
-    const int item = FComboType;
-    if (item == 0 || CbType->isHidden())
-        return fTopRij;
-    switch (FTopType) {
-    case 4:
-        return RegroupFreq(fTopRij, [item](const QString &code) {
-            return ReferralSettingMatch(code, item) ? code : QString();
-        });
-    case 6:
-        return RegroupFreq(fTopRij, [item](const QString &code) {
-            return LabTypeKept(Dm().LabCodeAub(code), item) ? code : QString();
-        });
-    case 7:
-    case 8:
-        return RegroupFreq(fTopRij, DrugCodeMap(item));
-    default:
-        return RegroupFreq(fTopRij, [item](const QString &code) { return IcpcComponentCode(code, item); });
-    }
-}
-
-double TFrmTop40Result::Population() const
-{
-    TelPatSexAgeNr();
-    const TPractice &p = Practice();
-    const TRijSexAge &rows = Setting().perPatientYears() ? p.PatSexAgeNr() : p.SexAgeNr();
-    double sum = 0;
-    if (!rows.isEmpty())
-        for (double cell : rows.first())
-            sum += cell;
-    return sum;
+    return int(fResult->rij.size());
 }
 
 void TFrmTop40Result::VulTop(int n)
 {
     const TWaitCursor wait;
     FComboType = CbType->currentIndex() < 0 ? 0 : CbType->currentIndex();
-    fTitel = windowTitle();
+    TViewOptions view;
+    view.rows = n <= 0 ? 0 : RzSpinNum->value();
+    view.regroup = FComboType;
+    fTable = fResult->Table(view);
 
-    fFreqRij = Regrouped();
-    ExchangeSort(fFreqRij);
-    qint64 total = 0;
-    for (const TFreq &entry : fFreqRij)
-        total += entry.Aantal;
-
-    const TRowsToShow show = RowsToShow(n, RzSpinNum->value(), int(fFreqRij.size()));
+    const TRowsToShow show = RowsToShow(n, RzSpinNum->value(), fTable.entries);
     SetSpinValue(RzSpinNum, show.spinValue);
     BtAll->setEnabled(show.allEnabled);
-    fShown = show.rows;
-
-    const bool other = IsOtherWindow();
-    const double base = other ? double(fTopAantal) : Population();
 
     TGrid &grid = *GrResult;
-    grid.SetRowCount(1);
-    grid.SetColCount(fKol);
-    grid.SetRowCount(fShown + 2);
-    WriteHeader();
-
-    qint64 running = 0;
-    for (int r = 1; r <= fShown; ++r) {
-        const TFreq &entry = fFreqRij.at(r - 1);
-        grid.SetFloats(0, r, r);
-        grid.SetCells(1, r, entry.Code);
-        grid.SetCells(2, r, TopCodeLabel(FTopType, FComboType, entry.Code));
-        grid.SetFloats(3, r, entry.Aantal);
-        if (base > 0)
-            grid.SetFloats(4, r, entry.Aantal * 1000.0 / base);
-        if (FTopType != 0) {
-            running += entry.Aantal;
-            if (total > 0) {
-                grid.SetFloats(5, r, entry.Aantal * 100.0 / double(total));
-                grid.SetFloats(6, r, double(running) * 100.0 / double(total));
-            }
-        } else if (fTopAantal > 0) {
-            grid.SetFloats(5, r, entry.Aantal * 100.0 / fTopAantal);
-        }
-    }
-
-    const int last = fShown + 1;
-    grid.SetCells(2, last, QStringLiteral("Total"));
-    grid.SetFloats(3, last, double(total));
-    if (base > 0)
-        grid.SetFloats(4, last, double(total) * 1000.0 / base);
-    if (FTopType != 0) {
-        if (total > 0) {
-            grid.SetFloats(5, last, 100);
-            grid.SetFloats(6, last, 100);
-        }
-    } else if (fTopAantal > 0) {
-        grid.SetFloats(5, last, double(total) * 100.0 / fTopAantal);
-    }
-
+    ShowTable(grid, fTable);
     grid.SetStretchLastColumn(false);
     grid.AutoSizeColumns();
     grid.SetStretchLastColumn(true);
-    grid.SetSortColumn(3, Qt::DescendingOrder);
     FitTopWindow(*this, Toolbar);
     grid.setFocus();
-}
-
-QString TFrmTop40Result::FloatFormat(int col, int) const
-{
-    return col == 0 || col == 1 || col == 3 ? QStringLiteral("%.0n") : QString();
-}
-
-Qt::Alignment TFrmTop40Result::Alignment(int col, int) const
-{
-    if (col >= 3)
-        return Qt::AlignRight;
-    const bool numericCodes = FTopType == 4 || ((FTopType == 7 || FTopType == 8) && FComboType == 0);
-    return col == 1 && numericCodes ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 bool TFrmTop40Result::CanSort(int col, Qt::SortOrder &initialOrder) const
@@ -225,7 +122,7 @@ bool TFrmTop40Result::CanSort(int col, Qt::SortOrder &initialOrder) const
 
 void TFrmTop40Result::RzSpinNumChange(int value)
 {
-    const int codes = int(fTopRij.size());
+    const int codes = Entries();
     const int rows = SpinStepValue(value, codes);
     SetSpinValue(RzSpinNum, rows);
     BtAll->setEnabled(rows < codes);
@@ -235,7 +132,7 @@ void TFrmTop40Result::RzSpinNumChange(int value)
 void TFrmTop40Result::BtAllClick()
 {
     BtAll->setEnabled(false);
-    SetSpinValue(RzSpinNum, int(fTopRij.size()));
+    SetSpinValue(RzSpinNum, Entries());
     RunGuarded(this, [this] { VulTop(0); });
 }
 
@@ -250,12 +147,13 @@ void TFrmTop40Result::BtChartClick()
     auto *chart = new TFrmTop40Chart(this);
     chart->KeepSeries(1);
     TBarSeries *series = chart->Series(0);
-    series->SetTitle(GrResult->Cells(4, 0));
-    const int rows = std::min(fShown, kChartRows);
-    for (int r = 1; r <= rows; ++r)
-        series->AddXY(r, GrResult->Floats(4, r), GrResult->Cells(1, r));
+    const QString rate = fTable.header.value(4);
+    series->SetTitle(rate);
+    const int rows = std::min(fTable.RowCount(), kChartRows);
+    for (int r = 0; r < rows; ++r)
+        series->AddXY(r + 1, fTable.At(4, r).Value(), fTable.At(1, r).text);
     chart->AddTitleLine(windowTitle());
-    chart->SetLeftAxisTitle(GrResult->Cells(4, 0));
+    chart->SetLeftAxisTitle(rate);
     chart->CbType->hide();
     FitChartWidth(chart, rows, false);
     chart->show();
@@ -265,12 +163,12 @@ void TFrmTop40Result::BtChapClick()
 {
     const QString caption = windowTitle();
     fChapterType = caption.startsWith(QLatin1String("RFE")) ? 1 : caption.startsWith(QLatin1String("Int")) ? 2 : 0;
-    fChapterCounts = ChapterCounters(fTopRij, fChapterType);
+    fChapterCounts = ChapterCounters(fResult->rij, fChapterType);
 }
 
 void TFrmTop40Result::BtBoomClick()
 {
     const int row = GrResult->Row();
-    fBoomCode = row >= 1 && row <= fShown ? GrResult->Cells(1, row) : QString();
+    fBoomCode = row >= 1 && row <= ShownRows() ? GrResult->Cells(1, row) : QString();
     fBoomGeneric = FComboType == 0;
 }

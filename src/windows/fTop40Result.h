@@ -7,21 +7,19 @@
 // components, laboratory test types, ATC levels, referral settings);
 // "C&hart" charts the first 20 rows.
 //
-// The opener hands in the kind, the list and, where it has one, a
-// denominator, sets the caption and shows the window; the window fills
-// itself when shown and frees itself when closed:
+// The window shows a top-N result of the core: its tables are built there
+// from the result, the selection it was made with and the window's choices,
+// so a later change of the selection never changes them. The opener hands
+// in the result and shows the window; it fills itself when shown and frees
+// itself when closed:
 //   auto *w = new TFrmTop40Result(owner);
-//   w->SetTopType(1); w->SetTopRij(rij); w->setWindowTitle(caption); w->show();
-//
-// Kinds: 0 generic (the percentage is of the handed-in denominator), 1 ICPC
-// codes, 2 reasons for encounter, 3 interventions, 4 referral provider types,
-// 6 laboratory tests, 7 generic drug products, 8 products weighted by
-// defined daily doses. A caption beginning with "Other " makes the rate one
-// per 1000 of the handed-in denominator ("p1000pat").
+//   w->SetResult(result); w->show();
 
 #include "windows/fStandardGrid.h"
 
-#include "state/uSetting.h"
+#include "analyses/uMaakTop.h"
+
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -34,19 +32,19 @@ public:
     explicit TFrmTop40Result(QWidget *owner = nullptr);
     ~TFrmTop40Result() override;
 
-    // Set by the opener before the window is shown.
-    void SetTopType(int kind) { FTopType = kind; }
-    void SetTopAantal(int aantal) { fTopAantal = aantal; }
-    void SetTopRij(const TRijFreq &rij) { fTopRij = rij; }
+    // Set by the opener before the window is shown; also sets the caption
+    // and the provenance.
+    void SetResult(std::shared_ptr<const TTopResult> result);
+    const TTopResult &Result() const { return *fResult; }
 
     // (Re)fills the grid: n <= 0 shows all codes, n > 0 as many as the spin
     // edit says. Throws ETallionError when a lookup fails.
     void VulTop(int n);
 
-    // The list as shown (after regrouping), ranked by count.
-    const TRijFreq &FreqRij() const { return fFreqRij; }
+    // The table as shown.
+    const TResultTable &Table() const { return fTable; }
     // The number of code rows in the table.
-    int ShownRows() const { return fShown; }
+    int ShownRows() const { return fTable.RowCount(); }
 
     QFrame *Toolbar;
     QSpinBox *RzSpinNum;
@@ -63,12 +61,8 @@ protected:
 
 private:
     void FillTypes();
-    TRijFreq Regrouped() const;
-    double Population() const;
-    bool IsOtherWindow() const;
-    QString FloatFormat(int col, int row) const;
-    Qt::Alignment Alignment(int col, int row) const;
     bool CanSort(int col, Qt::SortOrder &initialOrder) const;
+    int Entries() const;
 
 private slots:
     void RzSpinNumChange(int value);
@@ -83,18 +77,10 @@ private slots:
     void BtBoomClick();
 
 private:
-    void WriteHeader();
-
-    int fKol = 7;
-    int fTopAantal = 0;
-    int FTopType = 0;
+    std::shared_ptr<const TTopResult> fResult;
+    TResultTable fTable;
     int FComboType = 0;
-    QString fTitel;
-    TRijFreq fFreqRij;
-    TRijFreq fTopRij;
-
     bool fSetUp = false;
-    int fShown = 0;
     QVector<qint64> fChapterCounts;
     int fChapterType = 0;
     QString fBoomCode;

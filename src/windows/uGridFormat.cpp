@@ -121,11 +121,3 @@ QDate ParseGridDate(const QString &text)
     return QDate::fromString(t, QStringLiteral("d-M-yyyy"));
 }
 
-QString RawNumberText(double value)
-{
-    if (!std::isfinite(value))
-        return QString();
-    if (value == 0.0)
-        return QStringLiteral("0");
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}

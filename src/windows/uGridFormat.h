@@ -4,6 +4,8 @@
 // ask for ("%.2n", "%.0n", "%.1n", "%.0f"), and the parsing that sorting,
 // sums and exports rely on.
 
+#include "state/uStrUtils.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -25,7 +27,3 @@ bool ParseNumber(const QString &text, double *value, const QLocale &locale = QLo
 // Reads a date in the program's format "dd-mm-yyyy" (one-digit day and
 // month accepted); invalid otherwise.
 QDate ParseGridDate(const QString &text);
-
-// The shortest text that reads back as the same double (at most 17
-// significant digits), "." as decimal point, never an exponent.
-QString RawNumberText(double value);

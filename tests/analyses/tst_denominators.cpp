@@ -14,7 +14,7 @@
 #include "analyses/uStandard.h"
 #include "data/Datamod.h"
 #include "state/uErrors.h"
-#include "state/uSetting.h"
+#include "state/uSelection.h"
 
 #include <QtTest>
 
@@ -38,21 +38,21 @@ double Sum(const TSexAge &cells)
 class TestDenominators : public QObject {
     Q_OBJECT
 
+    TSelection s;
+
 private slots:
     void init()
     {
-        InitSession(QLatin1Char('4'));
+        s = DefaultSelection(QLatin1Char('4'));
         REQUIRE_TEST_REGISTRY();
     }
-
-    void cleanup() { FreeSession(); }
 
     // The whole registration spans, whatever the selected period.
     void wholePeriod()
     {
-        Setting().fDateFrom = QDate(1998, 1, 1);
-        MaakSexAgeNr(dmWholePeriod);
-        const TPractice &p = Practice();
+        s.setting.fDateFrom = QDate(1998, 1, 1);
+        MaakSexAgeNr(s, dmWholePeriod);
+        const TPractice &p = s.frame;
         QCOMPARE(p.SexAgeNr().size(), 1);
         const TSexAge &patients = p.SexAgeNr().first();
         const TSexAge &years = p.PatSexAgeNr().first();
@@ -70,9 +70,9 @@ private slots:
     // when the registration overlaps it.
     void perYear()
     {
-        MaakSexAgeNr(dmPerYear);
-        const TRijSexAge &patients = Practice().SexAgeNr();
-        const TRijSexAge &years = Practice().PatSexAgeNr();
+        MaakSexAgeNr(s, dmPerYear);
+        const TRijSexAge &patients = s.frame.SexAgeNr();
+        const TRijSexAge &years = s.frame.PatSexAgeNr();
         QCOMPARE(years.size(), 4);
         // Patient 2: two whole calendar years.
         QCOMPARE(patients[0][24], 1.0);
@@ -92,20 +92,20 @@ private slots:
         QCOMPARE(Sum(patients[3]), 5.0);
 
         // A narrower period gives fewer years.
-        Setting().fDateFrom = QDate(1999, 1, 1);
-        Setting().fDateUntil = QDate(2000, 1, 1);
-        MaakSexAgeNr(dmPerYear);
-        QCOMPARE(Practice().PatSexAgeNr().size(), 1);
-        QCOMPARE(Sum(Practice().SexAgeNr().first()), 5.0);
+        s.setting.fDateFrom = QDate(1999, 1, 1);
+        s.setting.fDateUntil = QDate(2000, 1, 1);
+        MaakSexAgeNr(s, dmPerYear);
+        QCOMPARE(s.frame.PatSexAgeNr().size(), 1);
+        QCOMPARE(Sum(s.frame.SexAgeNr().first()), 5.0);
     }
 
     // Slots follow the tranche layout of the ids; exposure inside the period.
     void perPractice()
     {
-        Setting().fDateFrom = QDate(1998, 1, 1);
-        MaakSexAgeNr(dmPerPractice);
-        const TRijSexAge &patients = Practice().SexAgeNr();
-        const TRijSexAge &years = Practice().PatSexAgeNr();
+        s.setting.fDateFrom = QDate(1998, 1, 1);
+        MaakSexAgeNr(s, dmPerPractice);
+        const TRijSexAge &patients = s.frame.SexAgeNr();
+        const TRijSexAge &years = s.frame.PatSexAgeNr();
         QCOMPARE(patients.size(), 6);
         QCOMPARE(Sum(patients[0]), 2.0);  // patient 3 left before the period
         QCOMPARE(Sum(patients[1]), 2.0);
@@ -118,9 +118,9 @@ private slots:
 
     void perPracticeInDataframe1StartsOneBlockUp()
     {
-        InitSession(QLatin1Char('1'));
-        MaakSexAgeNr(dmPerPractice);
-        const TRijSexAge &patients = Practice().SexAgeNr();
+        s = DefaultSelection(QLatin1Char('1'));
+        MaakSexAgeNr(s, dmPerPractice);
+        const TRijSexAge &patients = s.frame.SexAgeNr();
         QCOMPARE(patients.size(), 20);
         QCOMPARE(Sum(patients[0]), 6.0);   // 1995
         QCOMPARE(Sum(patients[1]), 5.0);   // 1996
@@ -131,32 +131,32 @@ private slots:
     // for another mode.
     void recomputeRule()
     {
-        TelPatSexAgeNr();
-        QCOMPARE(Practice().DenominatorMode(), int(dmWholePeriod));
+        TelPatSexAgeNr(s);
+        QCOMPARE(s.frame.DenominatorMode(), int(dmWholePeriod));
         const int before = Dm().StatementCount();
-        TelPatSexAgeNr();
+        TelPatSexAgeNr(s);
         QCOMPARE(Dm().StatementCount(), before);
 
-        Setting().fSexAgeType = 2;
-        TelPatSexAgeNr();
-        QCOMPARE(Practice().PatSexAgeNr().size(), 4);
-        MaakSexAgeNr(dmPerPractice);
-        TelPatSexAgeNr();
-        QCOMPARE(Practice().DenominatorMode(), int(dmPerYear));
-        Setting().fSexAgeType = 0;
-        TelPatSexAgeNr();
-        QCOMPARE(Practice().PatSexAgeNr().size(), 1);
+        s.setting.fSexAgeType = 2;
+        TelPatSexAgeNr(s);
+        QCOMPARE(s.frame.PatSexAgeNr().size(), 4);
+        MaakSexAgeNr(s, dmPerPractice);
+        TelPatSexAgeNr(s);
+        QCOMPARE(s.frame.DenominatorMode(), int(dmPerYear));
+        s.setting.fSexAgeType = 0;
+        TelPatSexAgeNr(s);
+        QCOMPARE(s.frame.PatSexAgeNr().size(), 1);
 
-        Practice().EmptyDenominators();
-        TelPatSexAgeNr();
-        QCOMPARE(Sum(Practice().SexAgeNr().first()), 7.0);
+        s.frame.EmptyDenominators();
+        TelPatSexAgeNr(s);
+        QCOMPARE(Sum(s.frame.SexAgeNr().first()), 7.0);
     }
 
     void sevenGroupsSumTheBands()
     {
-        Setting().fAgeGroups = 7;
-        MaakSexAgeNr(dmWholePeriod);
-        const TSexAge broad = ConvertSexAge(Practice().SexAgeNr().first());
+        s.setting.fAgeGroups = 7;
+        MaakSexAgeNr(s, dmWholePeriod);
+        const TSexAge broad = s.Convert(s.frame.SexAgeNr().first());
         QCOMPARE(broad.size(), 14);
         QCOMPARE(broad[4], 2.0);       // men 45-64: 50 and 62
         QCOMPARE(broad[1], 1.0);       // boy of 5
@@ -169,14 +169,14 @@ private slots:
 
     void populationSelection()
     {
-        Setting().fSexState = 2;
-        Setting().fTranchState = 1;  // practice 0 only
-        MaakSexAgeNr(dmWholePeriod);
-        QCOMPARE(Sum(Practice().SexAgeNr().first()), 2.0);
-        Setting().fBasePopState = true;
-        MaakSexAgeNr(dmWholePeriod);
-        QCOMPARE(Sum(Practice().SexAgeNr().first()), 0.0);  // nobody of them listed four years
-        QCOMPARE(Practice().PatSexAgeNr().first().size(), 36);
+        s.setting.fSexState = 2;
+        s.setting.fTranchState = 1;  // practice 0 only
+        MaakSexAgeNr(s, dmWholePeriod);
+        QCOMPARE(Sum(s.frame.SexAgeNr().first()), 2.0);
+        s.setting.fBasePopState = true;
+        MaakSexAgeNr(s, dmWholePeriod);
+        QCOMPARE(Sum(s.frame.SexAgeNr().first()), 0.0);  // nobody of them listed four years
+        QCOMPARE(s.frame.PatSexAgeNr().first().size(), 36);
     }
 
     void standards()
@@ -188,25 +188,41 @@ private slots:
         QVERIFY(Sum(persons) > 1.0e7);  // the Dutch population
         QVERIFY(qAbs(persons[0] / Sum(persons) * 1000.0 - scaled[0]) < 1e-9);
 
-        QStringList messages;
-        SetErrorMessageHandler([&messages](const QString &, const QString &text) { messages << text; });
+        // A missing standard is no standard: nothing to compute with, and a
+        // computation that needs it stops with the message.
         QVERIFY(ZoekStand(QStringLiteral("N1900"), true).isEmpty());
-        SetErrorMessageHandler(nullptr);
-        QCOMPARE(messages, QStringList{QStringLiteral("Standardization error\r\nYear N1900 not found!")});
+        try {
+            RequireStand(QStringLiteral("N1900"), true);
+            QFAIL("no error for a missing standard");
+        } catch (const ETallionError &error) {
+            QCOMPARE(error.Message(), QStringLiteral("Standardization error\r\nYear N1900 not found!"));
+        }
     }
 
     // The standardised incidence equals the crude rate per 1000 patient-years
     // when all events fall in one cell: rate(cell) * standard share of it.
     void standardisedIncidence()
     {
-        InitSession(QLatin1Char('1'));
-        REQUIRE_TEST_REGISTRY();
-        MaakSexAgeNr(dmWholePeriod);
-        const TSexAge years = Practice().PatSexAgeNr().first();
+        s = DefaultSelection(QLatin1Char('1'));
         const TSexAge standard = ZoekStand(QStringLiteral("N1995"), true);
-        // New episodes of L03: one, for the man of 30 (cell 6).
-        QCOMPARE(CalcIncGew(QStringLiteral("L03"), 1995), 1.0 * standard[6] / years[6]);
-        QCOMPARE(CalcIncGew(QStringLiteral("Z99"), 1995), 0.0);
+        // New episodes of L03: one, for the man of 30 (cell 6, 184 days).
+        QCOMPARE(CalcIncGew(s, QStringLiteral("L03"), 1995), 1.0 * standard[6] / Years(184));
+        QCOMPARE(CalcIncGew(s, QStringLiteral("Z99"), 1995), 0.0);
+        QCOMPARE(CalcIncGewAll(s, 1995).value(QStringLiteral("L03")), 1.0 * standard[6] / Years(184));
+    }
+
+    // The new episodes are counted in the population whose patient-years
+    // divide them. R78 starts once, for the man of 45 listed in 1995 (cell
+    // 9); in 1996 cell 9 holds the man of 46, who starts no R78.
+    void incidenceCountsTheSelectedPopulation()
+    {
+        s = DefaultSelection(QLatin1Char('1'));
+        const TSexAge standard = ZoekStand(QStringLiteral("N1995"), true);
+        s.setting.fTranchState = 1 << 1;  // 1996
+        QCOMPARE(CalcIncGew(s, QStringLiteral("R78"), 1995), 0.0);
+        QVERIFY(!CalcIncGewAll(s, 1995).contains(QStringLiteral("R78")));
+        s.setting.fTranchState = 1 << 0;  // 1995
+        QCOMPARE(CalcIncGew(s, QStringLiteral("R78"), 1995), 1.0 * standard[9] / Years(365));
     }
 };
 

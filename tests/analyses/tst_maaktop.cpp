@@ -8,12 +8,13 @@
 
 #include "TestSupport.h"
 
-#include "analyses/uCommandTable.h"
+#include "analyses/uAnalyses.h"
 #include "analyses/uMaakTop.h"
 #include "data/Datamod.h"
+#include "analyses/uSexAgeNr.h"
 #include "query/uMaakSql.h"
 #include "state/uErrors.h"
-#include "state/uSetting.h"
+#include "state/uSelection.h"
 
 #include <QtTest>
 
@@ -27,19 +28,19 @@ QMap<QString, int> AsMap(const TRijFreq &rij)
     return counts;
 }
 
-TTopResult RunCommand(const char *item)
+// A top-list command as the menu runs it.
+TTopResult RunCommand(const TSelection &selection, const char *item)
 {
-    const TCommand *command = FindCommand(QString::fromLatin1(item));
-    Q_ASSERT(command);
-    TStatusGuard guard(*command);
-    return MaakTop(CommandTitle(*command), ComposeStatement(*command), QString::fromLatin1(command->column),
-                   command->kind, Setting().fTop40Type == tmPerAge ? IndexEventStatement(*command) : QString());
+    const std::unique_ptr<TAnalysisResult> result = RunAnalysis(QString::fromLatin1(item), selection);
+    const auto *top = dynamic_cast<const TTopResult *>(result.get());
+    Q_ASSERT(top);
+    return *top;
 }
 
-void SelectIcpc(const QStringList &codes)
+void SelectIcpc(TSelection &selection, const QStringList &codes)
 {
-    Setting().fIcpcList = codes;
-    Setting().fCodeType = 1;
+    selection.setting.fIcpcList = codes;
+    selection.setting.fCodeType = 1;
 }
 
 }  // namespace
@@ -47,21 +48,23 @@ void SelectIcpc(const QStringList &codes)
 class TestMaakTop : public QObject {
     Q_OBJECT
 
+    TSelection s;
+
+    TTopResult RunCommand(const char *item) { return ::RunCommand(s, item); }
+
 private slots:
     void init()
     {
-        InitSession(QLatin1Char('1'));
+        s = DefaultSelection(QLatin1Char('1'));
         REQUIRE_TEST_REGISTRY();
     }
 
-    void cleanup() { FreeSession(); }
-
     // "Top 20 of episodes" counts new and first follow-up lines only, and
-    // gives the status selection back unchanged.
+    // keeps the selection its statement ran with.
     void topEpisodesCountsNewAndFollowUp()
     {
         const TTopResult result = RunCommand("MiEpiTop");
-        QCOMPARE(Setting().fNoxState, 7);
+        QCOMPARE(result.selection.setting.fNoxState, 3);
         QCOMPARE(result.mode, int(tmNormal));
         QCOMPARE(result.kind, 1);
         const QMap<QString, int> counts = AsMap(result.rij);
@@ -83,23 +86,19 @@ private slots:
         QCOMPARE(all.value(QStringLiteral("P76")), 3);
     }
 
-    void statusRestoredAfterAnError()
+    // The O bit is cleared in the command's own copy of the selection only.
+    void statusClearedInTheCommandsSelection()
     {
-        Setting().fNoxState = 5;
+        s.setting.fNoxState = 5;
         const TCommand *command = FindCommand(QStringLiteral("MiEpiTop"));
-        try {
-            TStatusGuard guard(*command);
-            QCOMPARE(Setting().fNoxState, 1);
-            Dm().SqN(QStringLiteral("select no_such_column from patient1"));
-            QFAIL("the statement should fail");
-        } catch (const EDatabaseError &) {
-        }
-        QCOMPARE(Setting().fNoxState, 5);
+        QCOMPARE(CommandSelection(*command, s).setting.fNoxState, 1);
+        QCOMPARE(CommandSelection(*FindCommand(QStringLiteral("MiDiaTop")), s).setting.fNoxState, 5);
+        QCOMPARE(s.setting.fNoxState, 5);
     }
 
     void crossTopMedicationForAnEpisode()
     {
-        SelectIcpc({QStringLiteral("K86")});
+        SelectIcpc(s, {QStringLiteral("K86")});
         const TTopResult result = RunCommand("MiEpiMed");
         const QMap<QString, int> counts = AsMap(result.rij);
         QCOMPARE(counts, (QMap<QString, int>{{QStringLiteral("1001"), 3}, {QStringLiteral("1002"), 2},
@@ -125,15 +124,15 @@ private slots:
         QFETCH(QDate, day);
         QFETCH(QString, drug);
         QFETCH(int, doses);
-        Setting().fDateFrom = day;
-        Setting().fDateUntil = day.addDays(1);
+        s.setting.fDateFrom = day;
+        s.setting.fDateUntil = day.addDays(1);
         const QMap<QString, int> counts = AsMap(RunCommand("MiMedTopDd").rij);
         QCOMPARE(counts, (QMap<QString, int>{{drug, doses}}));
     }
 
     void dailyDosesPerEpisode()
     {
-        SelectIcpc({QStringLiteral("K86")});
+        SelectIcpc(s, {QStringLiteral("K86")});
         const QMap<QString, int> counts = AsMap(RunCommand("MiEpiDD").rij);
         // 1001: 1500 + 2500 + 15000; 1002: 1499 + 2998; 1003 by its generic
         // number: 2000.
@@ -141,8 +140,8 @@ private slots:
                                              {QStringLiteral("1003"), 2}}));
         // The suspension in millilitres and the line without a product
         // never appear.
-        Setting().fIcpcList.clear();
-        Setting().fCodeType = 0;
+        s.setting.fIcpcList.clear();
+        s.setting.fCodeType = 0;
         const QMap<QString, int> all = AsMap(RunCommand("MiMedTopDd").rij);
         QVERIFY(!all.contains(QStringLiteral("1004")));
         QVERIFY(!all.contains(QStringLiteral("0")));
@@ -152,8 +151,8 @@ private slots:
     // the index events of each band as the window's denominators.
     void perAgeGroup()
     {
-        Setting().fTop40Type = tmPerAge;
-        SelectIcpc({QStringLiteral("K86")});
+        s.setting.fTop40Type = tmPerAge;
+        SelectIcpc(s, {QStringLiteral("K86")});
         const TTopResult result = RunCommand("MiEpiRfe");
         QCOMPARE(result.mode, int(tmPerAge));
         const int k86 = IndexOfCode(QStringLiteral("K86"), result.rijAge);
@@ -170,7 +169,7 @@ private slots:
         expected[17] = 1;
         QCOMPARE(result.topAantal, expected);
 
-        Setting().fAgeGroups = 7;
+        s.setting.fAgeGroups = 7;
         const TTopResult broad = RunCommand("MiEpiRfe");
         QCOMPARE(broad.rijAge.first().Aantal.size(), 8);
         QCOMPARE(broad.topAantal, (TFreqInt{0, 0, 0, 0, 3, 1, 1}));
@@ -180,9 +179,8 @@ private slots:
     // the patient of every event.
     void perPractice()
     {
-        InitSession(QLatin1Char('4'));
-        REQUIRE_TEST_REGISTRY();
-        Setting().fTop40Type = tmPerPractice;
+        s = DefaultSelection(QLatin1Char('4'));
+        s.setting.fTop40Type = tmPerPractice;
         const TTopResult result = RunCommand("MiEpiTopEpititles");
         QCOMPARE(result.mode, int(tmPerPractice));
         const int r74 = IndexOfCode(QStringLiteral("R74"), result.rijAge);
@@ -196,6 +194,7 @@ private slots:
         QVERIFY(r[7] > 0 && r[8] > 0);
         QVERIFY(result.caption.startsWith(QLatin1String("Compare sexage-standardized rates of Top 20 of episode encounters")));
         QVERIFY(result.statements.first().contains(QLatin1String("p.id as PatId")));
+        QCOMPARE(result.selection.frame.DenominatorMode(), int(dmPerPractice));
     }
 
     void statementShapes()
@@ -212,22 +211,22 @@ private slots:
 
     void captions()
     {
-        SelectIcpc({QStringLiteral("A01"), QStringLiteral("K86")});
-        QCOMPARE(TopCaption(QStringLiteral("Top 20 of RFEs")), QStringLiteral("Top 20 of RFEs NXO"));
-        QCOMPARE(TopCaption(QStringLiteral("Topical")), QStringLiteral("Topical NXO"));
-        QCOMPARE(TopCaption(QStringLiteral("RFEs for episodetitle")), QStringLiteral("RFEs for episodetitle A01,K86 NXO"));
-        Setting().fTestAbnormal = true;
-        QCOMPARE(CommandTitle(*FindCommand(QStringLiteral("MiLabMed"))),
+        SelectIcpc(s, {QStringLiteral("A01"), QStringLiteral("K86")});
+        QCOMPARE(TopCaption(s, QStringLiteral("Top 20 of RFEs")), QStringLiteral("Top 20 of RFEs NXO"));
+        QCOMPARE(TopCaption(s, QStringLiteral("Topical")), QStringLiteral("Topical NXO"));
+        QCOMPARE(TopCaption(s, QStringLiteral("RFEs for episodetitle")), QStringLiteral("RFEs for episodetitle A01,K86 NXO"));
+        s.setting.fTestAbnormal = true;
+        QCOMPARE(CommandTitle(s, *FindCommand(QStringLiteral("MiLabMed"))),
                  QStringLiteral("medication with abnormal testresult"));
-        QCOMPARE(CommandTitle(*FindCommand(QStringLiteral("MiLabTop"))), QStringLiteral("investigations"));
-        Setting().fIcpcList.clear();
-        QCOMPARE(CommandTitle(*FindCommand(QStringLiteral("MiIntRef"))), QStringLiteral("Referrals for all interventions"));
+        QCOMPARE(CommandTitle(s, *FindCommand(QStringLiteral("MiLabTop"))), QStringLiteral("investigations"));
+        s.setting.fIcpcList.clear();
+        QCOMPARE(CommandTitle(s, *FindCommand(QStringLiteral("MiIntRef"))), QStringLiteral("Referrals for all interventions"));
     }
 
     // An empty result gives an empty list, not an error.
     void emptyResult()
     {
-        SelectIcpc({QStringLiteral("Z99")});
+        SelectIcpc(s, {QStringLiteral("Z99")});
         QVERIFY(RunCommand("MiEpiDia").rij.isEmpty());
     }
 };

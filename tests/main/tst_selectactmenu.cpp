@@ -1,6 +1,6 @@
 // Menu enabling: which analyses can run for a dataframe and a code selection.
 
-#include "main/uSelectActMenu.h"
+#include "analyses/uSelectActMenu.h"
 
 #include <QtTest>
 

@@ -6,11 +6,18 @@
 #include "data/Datamod.h"
 #include "query/uMaakSql.h"
 #include "state/uErrors.h"
+#include "state/uSelection.h"
 #include "state/uSetting.h"
 
 #include <QtTest>
 
 namespace {
+
+// The session's selection, as a command takes it.
+TSelection Sel()
+{
+    return TakeSelection();
+}
 
 qint64 Bands(std::initializer_list<int> bands)
 {
@@ -36,7 +43,7 @@ private slots:
     void episodeQueryExample()
     {
         InitSession(QLatin1Char('1'));
-        QCOMPARE(EpisodeQuery(QStringLiteral("18*p.sex+least(p.age div 5,17) as AgeGroup,count(*) as Aantal"),
+        QCOMPARE(EpisodeQuery(Sel(), QStringLiteral("18*p.sex+least(p.age div 5,17) as AgeGroup,count(*) as Aantal"),
                               QStringLiteral("itr.code='A01'"), false),
                  QStringLiteral("Select 18*p.sex+least(p.age div 5,17) as AgeGroup,count(*) as Aantal From patient1 p "
                                 "inner join contact1 c on c.patid=p.id inner join diaregel1 d on d.contid=c.id "
@@ -46,16 +53,16 @@ private slots:
     void fromComposition()
     {
         InitSession(QLatin1Char('t'));
-        QCOMPARE(PatientQuery(QStringLiteral("count(*)"), QString()), QStringLiteral("Select count(*) From patientt p"));
-        QCOMPARE(PatientQuery(QStringLiteral("count(*)"), QStringLiteral("p.sex=1")),
+        QCOMPARE(PatientQuery(Sel(), QStringLiteral("count(*)"), QString()), QStringLiteral("Select count(*) From patientt p"));
+        QCOMPARE(PatientQuery(Sel(), QStringLiteral("count(*)"), QStringLiteral("p.sex=1")),
                  QStringLiteral("Select count(*) From patientt p where p.sex=1"));
-        QCOMPARE(ContactQuery(QStringLiteral("p.id"), QStringLiteral("c.EncType='1'"), true),
+        QCOMPARE(ContactQuery(Sel(), QStringLiteral("p.id"), QStringLiteral("c.EncType='1'"), true),
                  QStringLiteral("Select p.id From patientt p left join contactt c on c.patid=p.id where c.EncType='1'"));
-        QCOMPARE(EpisodeQuery(QStringLiteral("p.id,count(d.id)"), QString(), true),
+        QCOMPARE(EpisodeQuery(Sel(), QStringLiteral("p.id,count(d.id)"), QString(), true),
                  QStringLiteral("Select p.id,count(d.id) From patientt p left join contactt c on c.patid=p.id "
                                 "left join diaregelt d on d.contid=c.id"));
-        QCOMPARE(ItemJoin(QLatin1Char('h')), QStringLiteral(" inner join itemt ith on ith.diaid=d.id and ith.itemtype=20"));
-        QCOMPARE(ItemJoin(QLatin1Char('o')), QStringLiteral(" inner join itemt ito on ito.diaid=d.id and ito.itemtype<=20"));
+        QCOMPARE(ItemJoin(Sel(), QLatin1Char('h')), QStringLiteral(" inner join itemt ith on ith.diaid=d.id and ith.itemtype=20"));
+        QCOMPARE(ItemJoin(Sel(), QLatin1Char('o')), QStringLiteral(" inner join itemt ito on ito.diaid=d.id and ito.itemtype<=20"));
     }
 
     void subjectJoinsFollowAliases_data()
@@ -87,19 +94,19 @@ private slots:
         const QString base = QStringLiteral("Select ") + selectList +
                              QStringLiteral(" From patient1 p inner join contact1 c on c.patid=p.id "
                                             "inner join diaregel1 d on d.contid=c.id");
-        QCOMPARE(EpisodeQuery(selectList, condition, false),
+        QCOMPARE(EpisodeQuery(Sel(), selectList, condition, false),
                  base + joins + (condition.isEmpty() ? QString() : QStringLiteral(" Where ") + condition));
     }
 
     void defaultSelectionHasNoWhere()
     {
         InitSession(QLatin1Char('1'));
-        const QString statement = EpiQuery(QStringLiteral("d.EpDia"), QStringLiteral("d.EpDia"), 1);
+        const QString statement = EpiQuery(Sel(), QStringLiteral("d.EpDia"), QStringLiteral("d.EpDia"), 1);
         QCOMPARE(statement, QStringLiteral("Select d.EpDia From patient1 p inner join contact1 c on c.patid=p.id "
                                            "inner join diaregel1 d on d.contid=c.id"));
         QVERIFY(!statement.contains(QLatin1String("where"), Qt::CaseInsensitive));
-        QCOMPARE(SubjectFilter(QStringLiteral("d.EpDia"), TTermKind::CodeColumn, 1, 1), QString());
-        QCOMPARE(PatientFilter(1), QString());
+        QCOMPARE(SubjectFilter(Sel(), QStringLiteral("d.EpDia"), TTermKind::CodeColumn, 1, 1), QString());
+        QCOMPARE(PatientFilter(Sel(), 1), QString());
     }
 
     void populationCondition_data()
@@ -128,7 +135,7 @@ private slots:
         InitSession(QLatin1Char('1'));
         Setting().fAgeState = ages;
         Setting().fSexState = sex;
-        QCOMPARE(PopulationCondition(), expected);
+        QCOMPARE(PopulationCondition(Sel()), expected);
     }
 
     void trancheCondition_data()
@@ -160,14 +167,14 @@ private slots:
         QFETCH(QString, expected);
         InitSession(dataframe.at(0));
         Setting().fTranchState = tranches;
-        QCOMPARE(TrancheCondition(), expected);
+        QCOMPARE(TrancheCondition(Sel()), expected);
     }
 
     void dataframeSNeverFiltersPractices()
     {
         InitSession(QLatin1Char('s'));
         QCOMPARE(Setting().fTranchState, qint64(0));
-        QCOMPARE(PatientFilter(1), QString());
+        QCOMPARE(PatientFilter(Sel(), 1), QString());
     }
 
     void periodCondition_data()
@@ -190,7 +197,7 @@ private slots:
         InitSession(QLatin1Char('4'));
         Setting().fDateFrom = from;
         Setting().fDateUntil = until;
-        QCOMPARE(PeriodCondition(), expected);
+        QCOMPARE(PeriodCondition(Sel()), expected);
     }
 
     void encounterTypeCondition_data()
@@ -215,7 +222,7 @@ private slots:
         QFETCH(QString, expected);
         InitSession(dataframe.at(0));
         Setting().fEncState = types;
-        QCOMPARE(EncounterTypeCondition(), expected);
+        QCOMPARE(EncounterTypeCondition(Sel()), expected);
     }
 
     void statusCondition_data()
@@ -238,7 +245,7 @@ private slots:
         QFETCH(QString, expected);
         InitSession(QLatin1Char('1'));
         Setting().fNoxState = status;
-        QCOMPARE(StatusCondition(), expected);
+        QCOMPARE(StatusCondition(Sel()), expected);
     }
 
     void codeCondition_data()
@@ -265,44 +272,44 @@ private slots:
         QFETCH(QString, expected);
         InitSession(QLatin1Char('1'));
         Setting().fIcpcList = codes;
-        QCOMPARE(CodeCondition(column), expected);
+        QCOMPARE(CodeCondition(Sel(), column), expected);
     }
 
     void quotedCodeList()
     {
         InitSession(QLatin1Char('1'));
-        QCOMPARE(QuotedCodeList(), QString());
+        QCOMPARE(QuotedCodeList(Setting().fIcpcList), QString());
         Setting().fIcpcList = QStringList{QStringLiteral("A01"), QStringLiteral("K86")};
-        QCOMPARE(QuotedCodeList(), QStringLiteral("'A01','K86'"));
-        QCOMPARE(SelectedCodesText(), QStringLiteral(" A01,K86"));
-        QCOMPARE(PlusJoined(SelectedCodesText()), QStringLiteral(" A01+K86"));
+        QCOMPARE(QuotedCodeList(Setting().fIcpcList), QStringLiteral("'A01','K86'"));
+        QCOMPARE(SelectedCodesText(Sel()), QStringLiteral(" A01,K86"));
+        QCOMPARE(PlusJoined(SelectedCodesText(Sel())), QStringLiteral(" A01+K86"));
     }
 
     void subjectConditions()
     {
         InitSession(QLatin1Char('1'));
         TSetting &s = Setting();
-        QCOMPARE(MedicationCondition(), QString());
+        QCOMPARE(MedicationCondition(Sel()), QString());
         s.fMedList = QStringList{QStringLiteral("12"), QStringLiteral("34")};
         s.fCodeType = 20;
-        QCOMPARE(MedicationCondition(), QStringLiteral("m.GpkNr In (12,34)"));
+        QCOMPARE(MedicationCondition(Sel()), QStringLiteral("m.GpkNr In (12,34)"));
         s.fCodeType = 21;
-        QCOMPARE(MedicationCondition(), QStringLiteral("m.PrkNr In (12,34)"));
+        QCOMPARE(MedicationCondition(Sel()), QStringLiteral("m.PrkNr In (12,34)"));
         s.fCodeType = 22;
-        QCOMPARE(MedicationCondition(), QStringLiteral("m.HpkNr In (12,34)"));
+        QCOMPARE(MedicationCondition(Sel()), QStringLiteral("m.HpkNr In (12,34)"));
         s.fMedList = QStringList{QStringLiteral("1); drop table x;--")};
-        QCOMPARE(MedicationCondition(), QStringLiteral("m.HpkNr In ('1); drop table x;--')"));
+        QCOMPARE(MedicationCondition(Sel()), QStringLiteral("m.HpkNr In ('1); drop table x;--')"));
 
         s.fIcpcList = QStringList{QStringLiteral("101"), QStringLiteral("102")};
-        QCOMPARE(InvestigationCondition(), QStringLiteral("l.labcodeid In ('101','102')"));
-        QCOMPARE(ReferralCondition(), QStringLiteral("rf.provtyp In ('101','102')"));
+        QCOMPARE(InvestigationCondition(Sel()), QStringLiteral("l.labcodeid In ('101','102')"));
+        QCOMPARE(ReferralCondition(Sel()), QStringLiteral("rf.provtyp In ('101','102')"));
         s.fTestAbnormal = true;
-        QCOMPARE(LabQuery(QStringLiteral("count(*)"), 0),
+        QCOMPARE(LabQuery(Sel(), QStringLiteral("count(*)"), 0),
                  QStringLiteral("Select count(*) From patient1 p inner join contact1 c on c.patid=p.id "
                                 "inner join diaregel1 d on d.contid=c.id inner join labtable1 l on l.diaid=d.id "
                                 "Where l.labcodeid In ('101','102') And l.Afwijkend=1"));
         s.fIcpcList.clear();
-        QCOMPARE(LabQuery(QStringLiteral("count(*)"), 2),
+        QCOMPARE(LabQuery(Sel(), QStringLiteral("count(*)"), 2),
                  QStringLiteral("Select count(*) From patient1 p inner join contact1 c on c.patid=p.id "
                                 "inner join diaregel1 d on d.contid=c.id inner join labtable1 l on l.diaid=d.id "
                                 "Where l.Afwijkend=1"));
@@ -327,22 +334,22 @@ private slots:
         const QString common = QStringLiteral(
             "datediff(p.momout,p.momin)>=1460 And (p.Id>=50000) And (p.age>=85) and p.sex=1 And "
             "c.EncDatum<'2000/01/01' And c.EncType='1'");
-        QCOMPARE(SubjectFilter(QStringLiteral("d.EpDia"), TTermKind::CodeColumn, 1, 1),
+        QCOMPARE(SubjectFilter(Sel(), QStringLiteral("d.EpDia"), TTermKind::CodeColumn, 1, 1),
                  common + QStringLiteral(" And d.Nox<'3' And d.Zeker='1' And d.ZekEp='2' And d.EpDia='K86'"));
-        QCOMPARE(SubjectFilter(QStringLiteral("d.EpDia"), TTermKind::CodeColumn, 0, 1),
+        QCOMPARE(SubjectFilter(Sel(), QStringLiteral("d.EpDia"), TTermKind::CodeColumn, 0, 1),
                  common + QStringLiteral(" And d.Zeker='1' And d.ZekEp='2' And d.EpDia='K86'"));
-        QCOMPARE(SubjectFilter(QStringLiteral("rf.provtyp In ('x')"), TTermKind::Condition, 2, 0),
+        QCOMPARE(SubjectFilter(Sel(), QStringLiteral("rf.provtyp In ('x')"), TTermKind::Condition, 2, 0),
                  QStringLiteral("datediff(p.momout,p.momin)>=1460 And (p.Id>=50000) And (p.age>=85) and p.sex=1 "
                                 "And c.EncDatum<'2000/01/01' And rf.provtyp In ('x')"));
-        QCOMPARE(PatientFilter(0), QStringLiteral("datediff(p.momout,p.momin)>=1460 And (p.Id>=50000)"));
+        QCOMPARE(PatientFilter(Sel(), 0), QStringLiteral("datediff(p.momout,p.momin)>=1460 And (p.Id>=50000)"));
     }
 
     void selectieTekst()
     {
         InitSession(QLatin1Char('1'));
         TSetting &s = Setting();
-        QCOMPARE(SelectieTekst(1, true), QStringLiteral(" NXO"));
-        QCOMPARE(SelectieTekst(0, true), QString());
+        QCOMPARE(SelectieTekst(Sel(), 1, true), QStringLiteral(" NXO"));
+        QCOMPARE(SelectieTekst(Sel(), 0, true), QString());
         s.fNoxState = 5;
         s.fCtEpState = 1;
         s.fCtDiaState = 2;
@@ -350,19 +357,19 @@ private slots:
         s.fPaneEnc = QStringLiteral("O,H");
         s.fPanePat = QStringLiteral("F0-14,65+ b");
         s.fPaneTranch = QStringLiteral("1996");
-        QCOMPARE(SelectieTekst(1, true), QStringLiteral(" NOCu O,H F0-14,65+ b 1996"));
-        QCOMPARE(SelectieTekst(2, false), QStringLiteral(" F0-14,65+ b 1996"));
+        QCOMPARE(SelectieTekst(Sel(), 1, true), QStringLiteral(" NOCu O,H F0-14,65+ b 1996"));
+        QCOMPARE(SelectieTekst(Sel(), 2, false), QStringLiteral(" F0-14,65+ b 1996"));
         s.fPaneDia.clear();
-        QCOMPARE(SelectieTekst(1, false), QStringLiteral(" F0-14,65+ b 1996"));
+        QCOMPARE(SelectieTekst(Sel(), 1, false), QStringLiteral(" F0-14,65+ b 1996"));
     }
 
     void basePopulation()
     {
         InitSession(QLatin1Char('o'));
         QVERIFY(Setting().fBasePopState);
-        QCOMPARE(BasePopulationCondition(), QStringLiteral("datediff(p.momout,p.momin)>=1460"));
+        QCOMPARE(BasePopulationCondition(Sel()), QStringLiteral("datediff(p.momout,p.momin)>=1460"));
         Setting().fBasePopState = false;
-        QCOMPARE(BasePopulationCondition(), QString());
+        QCOMPARE(BasePopulationCondition(Sel()), QString());
     }
 
     // Every subject builder, with a selection that exercises each condition,
@@ -383,18 +390,18 @@ private slots:
         s.fIcpcList = QStringList{QStringLiteral("K86"), QStringLiteral("*31"), QStringLiteral("Z'1")};
         const QString list = QStringLiteral("count(*)");
         QStringList statements = {
-            EpiQuery(QStringLiteral("d.EpDia"), list, 1), EpiQuery(QStringLiteral("d.Dia"), list, 0),
-            RfeQuery(list, 1), HistQuery(list, 1), RfHiQuery(list, 0), IntQuery(list, 1),
-            PatientQuery(list, PatientFilter(1)), ContactQuery(list, SubjectFilter(QString(), TTermKind::Condition, 2, 1), true),
-            EpiQuery(QStringLiteral("d.EpDia"), QStringLiteral("m.GpkNr,m.HpkNr,l.labcodeid,rf.provtyp,ito.code,count(*)"), 1)
+            EpiQuery(Sel(), QStringLiteral("d.EpDia"), list, 1), EpiQuery(Sel(), QStringLiteral("d.Dia"), list, 0),
+            RfeQuery(Sel(), list, 1), HistQuery(Sel(), list, 1), RfHiQuery(Sel(), list, 0), IntQuery(Sel(), list, 1),
+            PatientQuery(Sel(), list, PatientFilter(Sel(), 1)), ContactQuery(Sel(), list, SubjectFilter(Sel(), QString(), TTermKind::Condition, 2, 1), true),
+            EpiQuery(Sel(), QStringLiteral("d.EpDia"), QStringLiteral("m.GpkNr,m.HpkNr,l.labcodeid,rf.provtyp,ito.code,count(*)"), 1)
                 + QStringLiteral(" group by 1,2,3,4,5")};
         s.fIcpcList = QStringList{QStringLiteral("1"), QStringLiteral("2")};
         s.fMedList = QStringList{QStringLiteral("1"), QStringLiteral("2")};
         s.fTestAbnormal = true;
         s.fCodeType = 20;
-        statements << RefQuery(list, 1) << MedQuery(list, 1) << LabQuery(list, 1);
+        statements << RefQuery(Sel(), list, 1) << MedQuery(Sel(), list, 1) << LabQuery(Sel(), list, 1);
         s.fCodeType = 22;
-        statements << MedQuery(list, 2);
+        statements << MedQuery(Sel(), list, 2);
         for (const QString &statement : statements) {
             try {
                 Dm().Fetch(statement);

@@ -18,11 +18,9 @@ private slots:
     {
         InitSession();
         TSexAge ones(36, 1.0);
-        Setting().fAgeGroups = 18;
-        QCOMPARE(ConvertSexAge(ones), ones);
+        QCOMPARE(ConvertSexAge(ones, 18), ones);
 
-        Setting().fAgeGroups = 7;
-        const TSexAge broad = ConvertSexAge(ones);
+        const TSexAge broad = ConvertSexAge(ones, 7);
         QCOMPARE(broad, (TSexAge{1, 2, 2, 4, 4, 2, 3, 1, 2, 2, 4, 4, 2, 3}));
 
         // The 25-44 group of men is bands 5 to 8, of women 23 to 26.
@@ -30,11 +28,11 @@ private slots:
         for (int band = 5; band <= 8; ++band)
             cells[band] = band;
         cells[23] = 100;
-        const TSexAge reduced = ConvertSexAge(cells);
+        const TSexAge reduced = ConvertSexAge(cells, 7);
         QCOMPARE(reduced[3], 5.0 + 6 + 7 + 8);
         QCOMPARE(reduced[7 + 3], 100.0);
 
-        const TRijSexAge rows = ConvertSexAgeRows(TRijSexAge{ones, cells});
+        const TRijSexAge rows = ConvertSexAgeRows(TRijSexAge{ones, cells}, 7);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0], broad);
         QCOMPARE(rows[1], reduced);
@@ -58,8 +56,7 @@ private slots:
         QFETCH(qint64, id);
         QFETCH(int, unit);
         QFETCH(int, expected);
-        InitSession(dataframe.at(0));
-        QCOMPARE(TrancheIndex(id, unit), expected);
+        QCOMPARE(TrancheIndex(id, unit, dataframe.at(0)), expected);
     }
 
     void indexOfCode()
@@ -179,12 +176,9 @@ private slots:
 
     void quotedCodes()
     {
-        InitSession();
-        QCOMPARE(QuotedCodeList(), QString());
-        Setting().fIcpcList = {QStringLiteral("A01"), QStringLiteral("K86")};
-        QCOMPARE(QuotedCodeList(), QStringLiteral("'A01','K86'"));
-        Setting().fIcpcList = {QStringLiteral("O'B")};
-        QCOMPARE(QuotedCodeList(), QStringLiteral("'O''B'"));
+        QCOMPARE(QuotedCodeList({}), QString());
+        QCOMPARE(QuotedCodeList({QStringLiteral("A01"), QStringLiteral("K86")}), QStringLiteral("'A01','K86'"));
+        QCOMPARE(QuotedCodeList({QStringLiteral("O'B")}), QStringLiteral("'O''B'"));
         QCOMPARE(SqlNumberOrQuoted(QStringLiteral(" 123 ")), QStringLiteral("123"));
         QCOMPARE(SqlNumberOrQuoted(QStringLiteral("1 or 1=1")), QStringLiteral("'1 or 1=1'"));
     }

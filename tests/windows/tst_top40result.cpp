@@ -6,10 +6,10 @@
 
 #include "analyses/uSexAgeNr.h"
 #include "data/Datamod.h"
-#include "state/uSetting.h"
+#include "state/uSelection.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
-#include "windows/uTopFunctions.h"
+#include "analyses/uTopFunctions.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -42,11 +42,14 @@ TRijFreq Rij(std::initializer_list<std::pair<const char *, int>> entries)
 std::unique_ptr<TFrmTop40Result> Open(int kind, const TRijFreq &rij,
                                       const QString &caption = QStringLiteral("Top 20 of episodes"), int aantal = 0)
 {
+    auto result = std::make_shared<TTopResult>();
+    result->selection = TakeSelection();
+    result->kind = kind;
+    result->rij = rij;
+    result->topAantalTotal = aantal;
+    result->caption = caption;
     auto window = std::make_unique<TFrmTop40Result>();
-    window->SetTopType(kind);
-    window->SetTopAantal(aantal);
-    window->SetTopRij(rij);
-    window->setWindowTitle(caption);
+    window->SetResult(result);
     window->show();
     return window;
 }
@@ -72,8 +75,9 @@ QStringList ShownCodes(const TFrmTop40Result &window)
 
 double PopulationSum(bool patientYears)
 {
-    TelPatSexAgeNr();
-    const TRijSexAge &rows = patientYears ? Practice().PatSexAgeNr() : Practice().SexAgeNr();
+    TSelection selection = TakeSelection();
+    TelPatSexAgeNr(selection);
+    const TRijSexAge &rows = patientYears ? selection.frame.PatSexAgeNr() : selection.frame.SexAgeNr();
     double sum = 0;
     for (double cell : rows.first())
         sum += cell;

@@ -9,10 +9,10 @@
 #include "analyses/uSexAgeNr.h"
 #include "data/Datamod.h"
 #include "analyses/uStandard.h"
-#include "state/uSetting.h"
+#include "state/uSelection.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40ResultAge.h"
-#include "windows/uTopFunctions.h"
+#include "analyses/uTopFunctions.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -48,15 +48,24 @@ struct TOpen {
 
 std::unique_ptr<TFrmTop40ResultAge> Open(const TOpen &o)
 {
+    auto result = std::make_shared<TTopResult>();
+    result->selection = TakeSelection();
+    result->mode = o.perAge ? tmPerAge : tmPerPractice;
+    result->kind = o.kind;
+    result->rijAge = o.rij;
+    result->topAantal = o.totals;
+    result->gpk = o.triples;
+    result->caption = o.caption;
     auto window = std::make_unique<TFrmTop40ResultAge>();
-    window->SetTopType(o.kind);
-    window->SetTopAgeSel(o.perAge);
-    window->SetTopRij(o.rij);
-    window->SetTopAantal(o.totals);
-    window->SetTopGpk(o.triples);
-    window->setWindowTitle(o.caption);
+    window->SetResult(result);
     window->show();
     return window;
+}
+
+TSexAge CurrentPopulation()
+{
+    TSelection selection = TakeSelection();
+    return PopulationOf(selection);
 }
 
 void Choose(TFrmTop40ResultAge &window, const QString &item)
@@ -290,7 +299,7 @@ private slots:
         o.rij = {AgeEntry("K86", {30, 10}), AgeEntry("R78", {4}), AgeEntry("A03", {966, 10})};
         auto window = Open(o);
         Choose(*window, QStringLiteral("Promillages"));
-        QCOMPARE(window->TabType(), int(TFrmTop40ResultAge::ttPromillages));
+        QCOMPARE(window->TabType(), int(ttPromillages));
         const TGrid &grid = *window->GrResult;
         QCOMPARE(grid.Cells(4, RowOf(*window, "K86")), "30" + kPm + "11");
         QCOMPARE(grid.Cells(4, RowOf(*window, "R78")), "4" + kPm + "?");
@@ -328,7 +337,7 @@ private slots:
             const double groupPopulation = population[g] + population[7 + g];
             all += groupPopulation;
             if (groupPopulation > 0)
-                QCOMPARE(qRound(grid.Floats(g + 4, row) * groupPopulation / 1000.0), int(window->FreqRijAge().at(row - 1).Aantal[g + 1]));
+                QCOMPARE(qRound(grid.Floats(g + 4, row) * groupPopulation / 1000.0), int(window->Result().ShownAgeList(0).at(row - 1).Aantal[g + 1]));
             else
                 QCOMPARE(grid.Cells(g + 4, row), QString());
         }
@@ -343,9 +352,9 @@ private slots:
         o.rij = {AgeEntry("R78", {1, 0, 0, 1}), AgeEntry("K86", {0, 0, 0, 3, 5, 1, 2})};
         auto window = Open(o);
         Choose(*window, QStringLiteral("Standardize to 2000"));
-        QCOMPARE(window->TabType(), int(TFrmTop40ResultAge::ttStandardised));
+        QCOMPARE(window->TabType(), int(ttStandardised));
         const TSexAge population = CurrentPopulation();
-        const TSexAge standard = ConvertSexAge(ZoekStand(QStringLiteral("N2000"), true));
+        const TSexAge standard = ConvertSexAge(ZoekStand(QStringLiteral("N2000"), true), 7);
         const TGrid &grid = *window->GrResult;
         for (const TFreqAge &entry : o.rij) {
             double expected = 0;
@@ -367,13 +376,14 @@ private slots:
                  AgeEntry("A03", {779})};
         auto window = Open(o);
         Choose(*window, QStringLiteral("Special"));
-        QCOMPARE(window->TabType(), int(TFrmTop40ResultAge::ttSpecial));
+        QCOMPARE(window->TabType(), int(ttSpecial));
         const TGrid &grid = *window->GrResult;
         QCOMPARE(grid.ColCount(), 12);
         const int k86 = RowOf(*window, "K86");
         QCOMPARE(grid.Cells(4, k86), QStringLiteral("-  "));
         QCOMPARE(grid.Cells(4, RowOf(*window, "R78")), "12.0" + kPm + "2.0");
-        QCOMPARE(grid.Cells(11, k86), OneDecimal(CalcIncGew(QStringLiteral("K86"), 1995) / 10.0));
+        TSelection selection = TakeSelection();
+        QCOMPARE(grid.Cells(11, k86), OneDecimal(CalcIncGew(selection, QStringLiteral("K86"), 1995) / 10.0));
         QVERIFY(grid.Cells(11, k86) != OneDecimal(0));
 
         // Ascending: the cell without "±" first, then by the percentage (9.8
@@ -390,7 +400,7 @@ private slots:
         o.totals = {1000, 40, 0, 0, 0, 0, 0};
         auto window = Open(o);
         Choose(*window, QStringLiteral("Per 1000 RFEs"));
-        QCOMPARE(window->TabType(), int(TFrmTop40ResultAge::ttIndexEvents));
+        QCOMPARE(window->TabType(), int(ttIndexEvents));
         const TGrid &grid = *window->GrResult;
         const int row = RowOf(*window, "K31");
         QCOMPARE(grid.Cells(4, row), "30" + kPm + "11");

@@ -191,3 +191,85 @@ void SelectActMenu(const TMenuEnableInput &input, TMenuEnableState &state)
 {
     TRules(input, state).Run();
 }
+
+// ---------------------------------------------------------------------------
+// The menus of a selection
+
+#include "analyses/uMenuTable.h"
+#include "state/uSelection.h"
+
+namespace {
+
+QString Latin(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The menu that holds an item, empty for a menu of the menu bar.
+QString OwnerOf(const QString &item)
+{
+    for (const TMenuItemDef &def : MainMenuItems())
+        if (!(def.flags & mfSeparator) && Latin(def.name) == item)
+            return Latin(def.menu);
+    return QString();
+}
+
+}  // namespace
+
+TMenuEnableInput MenuEnableInput(const TSelection &selection)
+{
+    TMenuEnableInput input;
+    const TSetting &s = selection.setting;
+    const TPractice &p = selection.frame;
+    input.codeCount = s.fIcpcList.size();
+    input.codeType = s.fCodeType;
+    input.medListEmpty = s.fMedList.isEmpty();
+    input.regType = p.FRegType;
+    input.medicatie = p.fMedicatie;
+    input.meetwaarden = p.fMeetwaarden;
+    return input;
+}
+
+TMenuEnableState MenuStateFor(const TSelection &selection)
+{
+    TMenuEnableState state;
+    for (const TMenuDef &def : MainMenus())
+        state.enabled.insert(Latin(def.name), true);
+    for (const TMenuItemDef &def : MainMenuItems())
+        if (!(def.flags & mfSeparator))
+            state.enabled.insert(Latin(def.name), !(def.flags & mfDisabled));
+    SelectActMenu(MenuEnableInput(selection), state);
+    return state;
+}
+
+bool IsItemAvailable(const TMenuEnableState &state, const QString &item)
+{
+    if (!state.enabled.contains(item) || !state.IsEnabled(item))
+        return false;
+    const QString owner = OwnerOf(item);
+    return owner.isEmpty() || IsItemAvailable(state, owner);
+}
+
+QString MenuCaption(const TMenuEnableState &state, const QString &item)
+{
+    QString caption = state.captions.value(item);
+    if (caption.isEmpty()) {
+        for (const TMenuDef &def : MainMenus())
+            if (Latin(def.name) == item)
+                caption = Latin(def.caption);
+        for (const TMenuItemDef &def : MainMenuItems())
+            if (!(def.flags & mfSeparator) && Latin(def.name) == item)
+                caption = Latin(def.caption);
+    }
+    return caption.remove(QLatin1Char('&'));
+}
+
+QString MenuPath(const TMenuEnableState &state, const QString &item)
+{
+    const QString owner = OwnerOf(item);
+    if (owner.isEmpty())
+        return QString();
+    const QString above = MenuPath(state, owner);
+    const QString caption = MenuCaption(state, owner);
+    return above.isEmpty() ? caption : above + QStringLiteral(" > ") + caption;
+}

@@ -1,10 +1,10 @@
 #pragma once
 
-// The arithmetic and list handling behind the two top-N windows: regrouping
-// of the code lists, the ranking sort, the rows to show, the cell texts of the
+// The arithmetic and list handling behind the top-N tables: regrouping of
+// the code lists, the ranking sort, the rows to show, the cell texts of the
 // per-mille and percentage tables and their ordering, the episode classes of
-// the prescriptions-per-episode tables and the chapter counters. Nothing here
-// touches a widget; the label and ATC lookups go through the data module.
+// the prescriptions-per-episode tables and the chapter counters. The label
+// and ATC lookups go through the data module.
 
 #include "state/uSetting.h"
 
@@ -44,8 +44,9 @@ bool ReferralSettingMatch(const QString &code, int item);
 // itself, 1 to 5 the ATC code complete or cut to 5, 4, 3 or 1 characters.
 TCodeMap DrugCodeMap(int item);
 
-// Label of a code as the windows show it, by kind and regrouping item.
-QString TopCodeLabel(int kind, int comboType, const QString &code);
+// Label of a code as the windows show it, by kind and regrouping item; ICPC
+// titles come from the table of the ICPC type ("1", "2", "t").
+QString TopCodeLabel(int kind, int comboType, const QString &code, const QString &icpcType);
 
 // Ranks by count, largest first: every position is compared with every later
 // one and the two are exchanged when the later count is strictly larger.

@@ -3,12 +3,11 @@
 
 #include "TestSupport.h"
 
-#include "analyses/uCommandTable.h"
-#include "analyses/uMaakTop.h"
-#include "main/uCli.h"
-#include "state/uSetting.h"
-#include "windows/fTop40Result.h"
-#include "windows/fTop40ResultAge.h"
+#include "analyses/uAnalyses.h"
+#include "cli/uCli.h"
+#include "main/uAnalysisCommands.h"
+#include "state/uSelection.h"
+#include "windows/fStandardGrid.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -71,28 +70,11 @@ TCliRun RunInProcess(const QStringList &arguments)
     return run;
 }
 
-// The window of a top-list command, filled in the test without the tool.
-TFrmStandardGrid *OpenTopWindow(const char *item)
+// The window of a command, filled in the test without the tool.
+TFrmStandardGrid *OpenWindow(const char *item)
 {
-    const TCommand *command = FindCommand(QString::fromLatin1(item));
-    TStatusGuard guard(*command);
-    const QString index = Setting().fTop40Type == tmPerAge ? IndexEventStatement(*command) : QString();
-    const TTopResult result = MaakTop(CommandTitle(*command), ComposeStatement(*command),
-                                      QString::fromLatin1(command->column), command->kind, index);
-    if (result.mode == tmNormal) {
-        auto *window = new TFrmTop40Result;
-        window->SetTopType(result.kind);
-        window->SetTopRij(result.rij);
-        window->setWindowTitle(result.caption);
-        window->show();
-        return window;
-    }
-    auto *window = new TFrmTop40ResultAge;
-    window->SetTopType(result.kind);
-    window->SetTopAgeSel(result.mode == tmPerAge);
-    window->SetTopRij(result.rijAge);
-    window->SetTopAantal(result.topAantal);
-    window->setWindowTitle(result.caption);
+    const std::shared_ptr<const TAnalysisResult> result = RunAnalysis(QString::fromLatin1(item), TakeSelection());
+    auto *window = qobject_cast<TFrmStandardGrid *>(NewResultWindow(nullptr, result));
     window->show();
     return window;
 }
@@ -153,7 +135,7 @@ private slots:
             Setting().fCodeType = 1;
         }
         Setting().fTop40Type = top;
-        std::unique_ptr<TFrmStandardGrid> window(OpenTopWindow(item.toLatin1().constData()));
+        std::unique_ptr<TFrmStandardGrid> window(OpenWindow(item.toLatin1().constData()));
         if (!table.isEmpty())
             Choose(*window, "CbStandard", table);
         const TGrid &grid = *window->GrResult;

@@ -1,7 +1,8 @@
 #pragma once
 
-// tallion-cli: runs a menu command exactly as the menu runs it, on a main
-// window that is never shown, and writes the result window's table.
+// tallion-cli: runs a menu command's analysis on the selection its options
+// make, exactly as the menu runs it, and writes the table its result window
+// shows. It links the core library only.
 
 #include <QStringList>
 

@@ -149,7 +149,7 @@ TCodeMap DrugCodeMap(int item)
     }
 }
 
-QString TopCodeLabel(int kind, int comboType, const QString &code)
+QString TopCodeLabel(int kind, int comboType, const QString &code, const QString &icpcType)
 {
     switch (kind) {
     case 4:
@@ -159,7 +159,7 @@ QString TopCodeLabel(int kind, int comboType, const QString &code)
     default:
         if (kind > 6)
             return comboType != 0 ? Dm().AtcLab(code) : Dm().GpkLab(code);
-        return Dm().IcpcLab(code);
+        return Dm().IcpcLab(code, icpcType);
     }
 }
 

@@ -28,3 +28,18 @@ struct TMenuEnableState {
 // Applies the enabling rules to the state: items the rules do not name keep
 // their state; an item that follows another copies its state at that moment.
 void SelectActMenu(const TMenuEnableInput &input, TMenuEnableState &state);
+
+struct TSelection;
+
+// The input of the rules for a selection.
+TMenuEnableInput MenuEnableInput(const TSelection &selection);
+// The menus as designed (every menu and item enabled unless disabled at
+// design), with the rules applied for a selection: what a freshly started
+// window shows for it.
+TMenuEnableState MenuStateFor(const TSelection &selection);
+// Enabled by the rules, and every menu above it enabled too.
+bool IsItemAvailable(const TMenuEnableState &state, const QString &item);
+// The caption of an item or menu without its mnemonic, as the rules leave
+// it, and the captions of the menus above it ("Episodes > Comorbidity").
+QString MenuCaption(const TMenuEnableState &state, const QString &item);
+QString MenuPath(const TMenuEnableState &state, const QString &item);

@@ -1,0 +1,65 @@
+#include "uAnalyses.h"
+
+#include "analyses/uMaakTop.h"
+#include "analyses/uMenuTable.h"
+#include "analyses/uStandard.h"
+
+namespace {
+
+bool Implemented(TRoutine routine)
+{
+    switch (routine) {
+    case TRoutine::MaakTop:
+    case TRoutine::StandardisedPatientYears:
+    case TRoutine::DutchAgeDistribution:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<TAnalysisResult> RunTop(const TCommand &command, const TSelection &selection)
+{
+    const QString index =
+        selection.setting.fTop40Type == tmPerAge ? IndexEventStatement(selection, command) : QString();
+    return std::make_unique<TTopResult>(MaakTop(selection, CommandTitle(selection, command),
+                                                ComposeStatement(selection, command),
+                                                QString::fromLatin1(command.column), command.kind, index));
+}
+
+}  // namespace
+
+bool IsAnalysisItem(const QString &item)
+{
+    const TCommand *command = FindCommand(item);
+    return command && Implemented(command->routine);
+}
+
+QStringList AnalysisItems()
+{
+    QStringList items;
+    for (const TMenuItemDef &def : MainMenuItems()) {
+        const QString name = QString::fromLatin1(def.name);
+        if (!(def.flags & mfSeparator) && IsAnalysisItem(name))
+            items << name;
+    }
+    return items;
+}
+
+std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelection &snapshot)
+{
+    const TCommand *command = FindCommand(item);
+    if (!command || !Implemented(command->routine))
+        return nullptr;
+    const TSelection selection = CommandSelection(*command, snapshot);
+    switch (command->routine) {
+    case TRoutine::MaakTop:
+        return RunTop(*command, selection);
+    case TRoutine::StandardisedPatientYears:
+        return RunAgeSeriesChart(selection, StandardisedPatientYearsChart);
+    case TRoutine::DutchAgeDistribution:
+        return RunAgeSeriesChart(selection, DutchAgeDistributionChart);
+    default:
+        return nullptr;
+    }
+}

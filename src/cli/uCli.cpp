@@ -1,0 +1,387 @@
+#include "uCli.h"
+
+#include "analyses/uAnalyses.h"
+#include "analyses/uCodeLists.h"
+#include "analyses/uSelectActMenu.h"
+#include "analyses/uTopFunctions.h"
+#include "data/Datamod.h"
+#include "state/uErrors.h"
+#include "state/uSelectionText.h"
+#include "state/uStrUtils.h"
+
+#include <QCommandLineParser>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+// A bad value of an option: the message names the option and the value.
+class EOptionError : public EInputError {
+public:
+    using EInputError::EInputError;
+};
+
+QStringList SplitList(const QString &text)
+{
+    QStringList list;
+    SplitToList(text, QStringLiteral(","), list, true);
+    return list;
+}
+
+struct TOptions {
+    QCommandLineParser parser;
+    QCommandLineOption list{QStringLiteral("list"), QStringLiteral("Lists every command with its menu and caption.")};
+    QCommandLineOption dataframe{{QStringLiteral("d"), QStringLiteral("dataframe")},
+                                 QStringLiteral("The dataframe: 1, t, 4, 6, 9, m, n, o, s, j or p (default 1)."),
+                                 QStringLiteral("code")};
+    QCommandLineOption codes{{QStringLiteral("c"), QStringLiteral("codes")},
+                             QStringLiteral("Selected codes, separated by commas."), QStringLiteral("codes")};
+    QCommandLineOption codeType{QStringLiteral("code-type"),
+                                QStringLiteral("The kind of the codes (see --list-code-types; default icpc)."),
+                                QStringLiteral("kind")};
+    QCommandLineOption codeTypes{QStringLiteral("list-code-types"), QStringLiteral("Lists the kinds of codes.")};
+    QCommandLineOption sex{QStringLiteral("sex"), QStringLiteral("male, female or both (default both)."),
+                           QStringLiteral("sex")};
+    QCommandLineOption ages{QStringLiteral("ages"),
+                            QStringLiteral("Five-year age bands, e.g. 0-14,65+ (default all)."), QStringLiteral("bands")};
+    QCommandLineOption tranches{QStringLiteral("tranches"),
+                                QStringLiteral("Years or practices (labels or numbers from 1), e.g. 1996,1997."),
+                                QStringLiteral("list")};
+    QCommandLineOption basePopulation{QStringLiteral("base-population"),
+                                      QStringLiteral("Only patients listed for the whole registration period.")};
+    QCommandLineOption status{QStringLiteral("status"),
+                              QStringLiteral("Episode statuses: letters of N, X, O (default NXO)."),
+                              QStringLiteral("letters")};
+    QCommandLineOption episodeCertainty{QStringLiteral("episode-certainty"),
+                                        QStringLiteral("certain, uncertain or both (default both)."),
+                                        QStringLiteral("certainty")};
+    QCommandLineOption diagnosisCertainty{QStringLiteral("diagnosis-certainty"),
+                                          QStringLiteral("certain, uncertain or both (default both)."),
+                                          QStringLiteral("certainty")};
+    QCommandLineOption encounters{
+        QStringLiteral("encounters"),
+        QStringLiteral("Encounter types by initial: O office, H house call, T telephone, R repeat prescription, "
+                       "A administrative (default all)."),
+        QStringLiteral("letters")};
+    QCommandLineOption from{QStringLiteral("from"), QStringLiteral("First day of the period, dd-mm-yyyy."),
+                            QStringLiteral("date")};
+    QCommandLineOption until{QStringLiteral("until"), QStringLiteral("First day after the period, dd-mm-yyyy."),
+                             QStringLiteral("date")};
+    QCommandLineOption top{QStringLiteral("top"), QStringLiteral("Top 20 lists: normal, age or practice."),
+                           QStringLiteral("mode")};
+    QCommandLineOption rates{QStringLiteral("rates"),
+                             QStringLiteral("patientyears, patients or years (comparing years)."),
+                             QStringLiteral("kind")};
+    QCommandLineOption ageGroups{QStringLiteral("age-groups"),
+                                 QStringLiteral("5 for five-year bands (default), broad for 7 groups."),
+                                 QStringLiteral("scheme")};
+    QCommandLineOption comorbidityPeriod{
+        QStringLiteral("comorbidity-period"),
+        QStringLiteral("Comorbidity window in days, total, or total-all (all codes present)."),
+        QStringLiteral("days")};
+    QCommandLineOption comorbiditySide{QStringLiteral("comorbidity-side"),
+                                       QStringLiteral("both, before or after (default after)."),
+                                       QStringLiteral("side")};
+    QCommandLineOption perPatient{QStringLiteral("per-patient"),
+                                  QStringLiteral("Comorbidity: count each patient once.")};
+    QCommandLineOption abnormal{QStringLiteral("abnormal"), QStringLiteral("Only abnormal test results.")};
+    QCommandLineOption rows{
+        QStringLiteral("rows"),
+        QStringLiteral("Rows shown: all, or a number, taken as the window's row count takes it (at least 20, "
+                       "steps of 20 below the number of codes; default 20)."),
+        QStringLiteral("rows")};
+    QCommandLineOption regroup{
+        QStringLiteral("regroup"),
+        QStringLiteral("The window's regrouping choice, by number (from 0) or text, e.g. \"ATC codes: 3 characters\" "
+                       "(the top-N windows of RFEs, interventions, referrals, tests and drugs)."),
+        QStringLiteral("item")};
+    QCommandLineOption table{
+        QStringLiteral("table"),
+        QStringLiteral("The window's table type or standard, by number (from 0) or text. Top 20 per age group: "
+                       "Numbers, Promillages, p1000py (p1000pat), \"Standardize to 1990\" .. \"Standardize to 2050 "
+                       "exp.\", Special, and \"Per 1000 RFEs\" (episodes, diagnoses, interventions, RFE-histories) "
+                       "where the window offers it; prescriptions per episode: Numbers, \"Row percentages\"."),
+        QStringLiteral("item")};
+    QCommandLineOption format{QStringLiteral("format"), QStringLiteral("csv (default) or tsv."),
+                              QStringLiteral("format")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Writes the table to a file instead of standard output."),
+                              QStringLiteral("file")};
+    QCommandLineOption showSql{QStringLiteral("show-sql"),
+                               QStringLiteral("Writes the caption and the statements run to standard error.")};
+    QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Database server."), QStringLiteral("host")};
+    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("Database port."), QStringLiteral("port")};
+    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")};
+    QCommandLineOption database{QStringLiteral("database"), QStringLiteral("Database name."),
+                                QStringLiteral("name")};
+    QCommandLineOption optionFile{QStringLiteral("option-file"),
+                                  QStringLiteral("MySQL option file with the password ([client] section)."),
+                                  QStringLiteral("file")};
+
+    TOptions()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Runs a Tallion menu command, e.g. MiEpiTop, and writes its result table."));
+        parser.addHelpOption();
+        parser.addOptions({list, codeTypes, dataframe, codes, codeType, sex, ages, tranches, basePopulation, status,
+                           episodeCertainty, diagnosisCertainty, encounters, from, until, top, rates, ageGroups,
+                           comorbidityPeriod, comorbiditySide, perPatient, abnormal, rows, regroup, table, format,
+                           output, showSql, host, port, user, database, optionFile});
+        parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The menu item name of the command."));
+    }
+};
+
+// The value of an option, with the option's name before a parser's message.
+template <class TWork>
+void WithOptionName(const QString &option, TWork work)
+{
+    try {
+        work();
+    } catch (const EInputError &error) {
+        throw EOptionError(QStringLiteral("--") + option + QStringLiteral(": ") +
+                           error.Message().section(QStringLiteral(": "), 1));
+    }
+}
+
+// The selection the options make, starting from the program's defaults.
+class TSelectionBuilder {
+public:
+    explicit TSelectionBuilder(TOptions &options) : o(options) {}
+
+    TSelection Build()
+    {
+        const QCommandLineParser &p = o.parser;
+        QChar dataframe = QLatin1Char('1');
+        if (p.isSet(o.dataframe)) {
+            const QString code = p.value(o.dataframe).trimmed().toLower();
+            if (code.size() != 1 || !FindDataframe(code.at(0)))
+                throw EOptionError(
+                    QStringLiteral("--dataframe: '%1' is not one of 1, t, 4, 6, 9, m, n, o, s, j, p").arg(p.value(o.dataframe)));
+            dataframe = code.at(0);
+        }
+        TSelection selection = DefaultSelection(dataframe);
+        const QList<QPair<QCommandLineOption *, TSelectionPart>> parts = {
+            {&o.top, spTop},
+            {&o.rates, spRates},
+            {&o.ageGroups, spAgeGroups},
+            {&o.sex, spSex},
+            {&o.ages, spAges},
+            {&o.tranches, spTranches},
+            {&o.status, spStatus},
+            {&o.episodeCertainty, spEpisodeCertainty},
+            {&o.diagnosisCertainty, spDiagnosisCertainty},
+            {&o.encounters, spEncounters},
+            {&o.from, spFrom},
+            {&o.until, spUntil},
+            {&o.comorbidityPeriod, spComorbidityPeriod},
+            {&o.comorbiditySide, spComorbiditySide},
+        };
+        for (const auto &[option, part] : parts)
+            if (p.isSet(*option))
+                WithOptionName(option->names().last(),
+                               [&] { SetSelectionPart(selection, part, p.value(*option)); });
+        const QList<QPair<QCommandLineOption *, TSelectionPart>> switches = {
+            {&o.basePopulation, spBasePopulation}, {&o.perPatient, spPerPatient}, {&o.abnormal, spAbnormal}};
+        for (const auto &[option, part] : switches)
+            if (p.isSet(*option))
+                SetSelectionPart(selection, part, QStringLiteral("yes"));
+        if (p.isSet(o.from) || p.isSet(o.until))
+            WithOptionName(QStringLiteral("from/--until"), [&] { CheckSelectionPeriod(selection); });
+        if (p.isSet(o.codes) || p.isSet(o.codeType))
+            Codes(selection);
+        UpdatePaneTexts(selection.setting, selection.frame);
+        return selection;
+    }
+
+private:
+    void Codes(TSelection &selection)
+    {
+        const QCommandLineParser &p = o.parser;
+        const QString kindName = p.isSet(o.codeType) ? p.value(o.codeType) : QStringLiteral("icpc");
+        const int codeType = CodeTypeFromName(kindName);
+        if (codeType < 0)
+            throw EOptionError(QStringLiteral("--code-type: '%1' is not a kind of code (see --list-code-types)").arg(kindName));
+        const QStringList codes = SplitList(p.value(o.codes));
+        if (codes.isEmpty())
+            throw EOptionError(QStringLiteral("--codes: no code given"));
+        const TCodeSelection resolved = ResolveCodeSelection(codeType, codes, selection.frame.FIcpcType);
+        if (!resolved.unknown.isEmpty())
+            throw EOptionError(QStringLiteral("--codes: %1 not in the list of %2 of this dataframe")
+                                   .arg(resolved.unknown.join(QStringLiteral(", ")), kindName));
+        ApplyCodeSelection(selection.setting, resolved);
+    }
+
+    TOptions &o;
+};
+
+// An item of one of the window's choices, by number or text.
+int ChoiceItem(const QString &option, const QString &value, const QStringList &items)
+{
+    if (items.isEmpty())
+        throw EOptionError(QStringLiteral("--%1: this window has no such choice").arg(option));
+    bool number = false;
+    int index = value.trimmed().toInt(&number);
+    if (!number) {
+        index = -1;
+        for (int i = 0; i < items.size() && index < 0; ++i)
+            if (items.at(i).compare(value.trimmed(), Qt::CaseInsensitive) == 0)
+                index = i;
+        for (int i = 0; i < items.size() && index < 0; ++i)
+            if (items.at(i).startsWith(value.trimmed(), Qt::CaseInsensitive))
+                index = i;
+    }
+    if (index < 0 || index >= items.size()) {
+        QStringList listed;
+        for (int i = 0; i < items.size(); ++i)
+            listed << QStringLiteral("%1 \"%2\"").arg(i).arg(items.at(i));
+        throw EOptionError(QStringLiteral("--%1: '%2' is not one of %3").arg(option, value, listed.join(QStringLiteral(", "))));
+    }
+    return index;
+}
+
+// The window's choices as the options give them.
+TViewOptions ViewOptions(TOptions &o, const TAnalysisResult &result)
+{
+    const QCommandLineParser &p = o.parser;
+    TViewOptions view = result.InitialView();
+    if (p.isSet(o.table))
+        view.table = ChoiceItem(QStringLiteral("table"), p.value(o.table), result.TableChoices());
+    if (p.isSet(o.regroup))
+        view.regroup = ChoiceItem(QStringLiteral("regroup"), p.value(o.regroup), result.RegroupChoices());
+    if (!p.isSet(o.rows))
+        return view;
+    const QString value = p.value(o.rows).trimmed();
+    if (!result.HasRowChoice())
+        throw EOptionError(QStringLiteral("--rows: this window shows all its rows"));
+    if (value.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        view.rows = 0;
+        return view;
+    }
+    bool number = false;
+    const int rows = value.toInt(&number);
+    if (!number || rows < 1)
+        throw EOptionError(QStringLiteral("--rows: '%1' is not a number of rows or all").arg(value));
+    // As the window's row count takes a typed number: at least 20, and in
+    // steps of 20 below the number of codes.
+    const int entries = result.Table(view).entries;
+    view.rows = SpinStepValue(qMax(20, rows), entries);
+    if (view.rows >= entries)
+        view.rows = 0;
+    return view;
+}
+
+void ListCommands(QTextStream &out)
+{
+    const TMenuEnableState state = MenuStateFor(DefaultSelection(QLatin1Char('1')));
+    for (const QString &item : AnalysisItems())
+        out << item << '\t' << MenuPath(state, item) << '\t' << MenuCaption(state, item) << '\n';
+}
+
+void ListCodeTypes(QTextStream &out)
+{
+    for (const TCodeKind &kind : CodeKinds())
+        out << kind.name << '\t' << kind.codeType << '\t' << kind.description << '\n';
+}
+
+void ApplyConnectionOptions(TOptions &o)
+{
+    const QCommandLineParser &p = o.parser;
+    if (p.isSet(o.optionFile))
+        qputenv("TALLION_OPTION_FILE", p.value(o.optionFile).toLocal8Bit());
+    TConnectionSettings settings = ReadConnectionSettings();
+    if (p.isSet(o.host))
+        settings.host = p.value(o.host);
+    if (p.isSet(o.port)) {
+        bool ok = false;
+        settings.port = p.value(o.port).toInt(&ok);
+        if (!ok || settings.port <= 0 || settings.port > 65535)
+            throw EOptionError(QStringLiteral("--port: '%1' is not a port number").arg(p.value(o.port)));
+    }
+    if (p.isSet(o.user))
+        settings.user = p.value(o.user);
+    if (p.isSet(o.database))
+        settings.database = p.value(o.database);
+    Dm().SetConnectionSettings(settings);
+}
+
+void WriteFile(const QString &fileName, const QString &text)
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EOptionError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+}
+
+int Run(TOptions &o, QTextStream &out, QTextStream &err)
+{
+    const QCommandLineParser &p = o.parser;
+    if (p.isSet(o.codeTypes)) {
+        ListCodeTypes(out);
+        return ceOk;
+    }
+    const QString format = p.isSet(o.format) ? p.value(o.format).toLower() : QStringLiteral("csv");
+    if (format != QLatin1String("csv") && format != QLatin1String("tsv"))
+        throw EOptionError(QStringLiteral("--format: '%1' is not csv or tsv").arg(format));
+    if (p.isSet(o.list)) {
+        ListCommands(out);
+        return ceOk;
+    }
+    if (p.positionalArguments().size() != 1)
+        throw EOptionError(QStringLiteral("give one command, e.g. MiEpiTop (see --list)"));
+
+    // Only analyses run here: a selection dialog would wait for a user.
+    const QString item = p.positionalArguments().first();
+    if (!IsAnalysisItem(item))
+        throw EOptionError(QStringLiteral("%1 is not a command (see --list)").arg(item));
+    ApplyConnectionOptions(o);
+    const TSelection selection = TSelectionBuilder(o).Build();
+    const TMenuEnableState menus = MenuStateFor(selection);
+    if (!IsItemAvailable(menus, item))
+        throw EOptionError(QStringLiteral("%1 (%2 > %3) is not available for this dataframe and selection")
+                               .arg(item, MenuPath(menus, item), MenuCaption(menus, item)));
+
+    const std::unique_ptr<TAnalysisResult> result = RunAnalysis(item, selection);
+    const TResultTable table = result->Table(ViewOptions(o, *result));
+    if (p.isSet(o.showSql)) {
+        const TProvenance provenance = result->Provenance();
+        err << "Caption: " << result->caption << '\n';
+        err << provenance.SummaryLine() << '\n';
+        for (const QString &statement : provenance.statements)
+            err << statement << ";\n";
+    }
+    // A table that fell back to another (a missing standard) is no answer to
+    // what was asked.
+    if (!table.messages.isEmpty())
+        throw ETallionError(table.messages.join(QLatin1Char('\n')));
+
+    const QString text = TableToDelimited(table, format == QLatin1String("tsv") ? QLatin1Char('\t') : QLatin1Char(','));
+    if (p.isSet(o.output))
+        WriteFile(p.value(o.output), text);
+    else
+        out << text;
+    return ceOk;
+}
+
+}  // namespace
+
+int RunCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    TOptions options;
+    if (!options.parser.parse(QStringList{QStringLiteral("tallion-cli")} + arguments)) {
+        err << options.parser.errorText() << '\n';
+        return ceInput;
+    }
+    if (options.parser.isSet(QStringLiteral("help"))) {
+        out << options.parser.helpText();
+        return ceOk;
+    }
+    try {
+        return Run(options, out, err);
+    } catch (const EInputError &error) {
+        err << error.Message() << '\n';
+        return ceInput;
+    } catch (const ETallionError &error) {
+        err << error.Message() << '\n';
+        return ceDatabase;
+    }
+}
