@@ -158,6 +158,23 @@ private slots:
         FreeSession();
     }
 
+    // The practice comparison's standardised figure is the same whatever
+    // the number of rows shown.
+    void rowsChangeNoFigure()
+    {
+        auto stdOf = [](const QStringList &extra) {
+            const TCliRun run = RunInProcess(QStringList{QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("--top"),
+                                                         QStringLiteral("practice"), QStringLiteral("MiEpiTop")} + extra);
+            for (const QStringList &row : ParseCsv(run.out))
+                if (row.value(1) == QLatin1String("R74"))
+                    return row.value(4);
+            return QString();
+        };
+        const QString twenty = stdOf({});
+        QVERIFY(!twenty.isEmpty());
+        QCOMPARE(stdOf({QStringLiteral("--rows"), QStringLiteral("all")}), twenty);
+    }
+
     void listsTheCommands()
     {
         const TCliRun run = RunInProcess({QStringLiteral("--list")});

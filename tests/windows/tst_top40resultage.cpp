@@ -12,6 +12,8 @@
 #include "state/uSelection.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40ResultAge.h"
+#include "analyses/uAnalyses.h"
+#include "main/uAnalysisCommands.h"
 #include "analyses/uTopFunctions.h"
 
 #include <QComboBox>
@@ -592,6 +594,43 @@ private slots:
         window->CbType->setCurrentIndex(5);
         QCOMPARE(ColumnTexts(*window, 1), QStringList({"C"}));
         QCOMPARE(grid.Floats(6, 1), 6.0);
+    }
+
+    // A window's refills use the selection it was opened with: showing all
+    // rows, choosing another table or changing the session's selection
+    // changes none of its figures.
+    void refillsKeepTheirNumbers()
+    {
+        InitSession(QLatin1Char('4'));
+        Setting().fTop40Type = tmPerPractice;
+        std::shared_ptr<const TAnalysisResult> result = RunAnalysis(QStringLiteral("MiEpiTop"), TakeSelection());
+        std::unique_ptr<QDialog> dialog(NewResultWindow(nullptr, result));
+        auto *window = qobject_cast<TFrmTop40ResultAge *>(dialog.get());
+        QVERIFY(window);
+        window->show();
+        const int row = RowOf(*window, "R74");
+        const double standardised = window->GrResult->Floats(4, row);
+        QVERIFY(standardised > 0);
+        Setting().fNoxState = 7;
+        Setting().fSexState = 2;
+        window->BtAll->click();
+        QCOMPARE(window->GrResult->Floats(4, RowOf(*window, "R74")), standardised);
+
+        InitSession(QLatin1Char('1'));
+        Setting().fTop40Type = tmPerAge;
+        Setting().fAgeGroups = kBands;
+        result = RunAnalysis(QStringLiteral("MiDiaTop"), TakeSelection());
+        dialog.reset(NewResultWindow(nullptr, result));
+        auto *ages = qobject_cast<TFrmTop40ResultAge *>(dialog.get());
+        ages->show();
+        Choose(*ages, QStringLiteral("p1000py"));
+        const QStringList rates = ColumnTexts(*ages, 4 + 9);
+        Setting().fAgeGroups = kBroadGroups;
+        Setting().fSexAgeType = 1;
+        Choose(*ages, QStringLiteral("Numbers"));
+        Choose(*ages, QStringLiteral("p1000py"));
+        QCOMPARE(ages->GrResult->ColCount(), 18 + 4);
+        QCOMPARE(ColumnTexts(*ages, 4 + 9), rates);
     }
 
     void chartPerAgeGroup()
