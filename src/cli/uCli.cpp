@@ -341,6 +341,8 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
                                .arg(item, MenuPath(menus, item), MenuCaption(menus, item)));
 
     const std::unique_ptr<TAnalysisResult> result = RunAnalysis(item, selection);
+    if (!result)
+        throw ETallionError(QStringLiteral("%1 gave no result").arg(item));
     const TResultTable table = result->Table(ViewOptions(o, *result));
     if (p.isSet(o.showSql)) {
         const TProvenance provenance = result->Provenance();

@@ -53,6 +53,11 @@ QVector<QStringList> ParseCsv(const QString &text)
     return rows;
 }
 
+QString TestDatabase()
+{
+    return qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"));
+}
+
 struct TCliRun {
     int status = -1;
     QString out;
@@ -64,7 +69,7 @@ TCliRun RunInProcess(const QStringList &arguments)
     TCliRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"), QStringLiteral("tallion_test")}, out, err);
+    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"), TestDatabase()}, out, err);
     out.flush();
     err.flush();
     return run;
@@ -226,7 +231,7 @@ private slots:
         QFETCH(QString, message);
         QProcess process;
         process.start(QStringLiteral(TALLION_CLI_PATH),
-                      arguments + QStringList{QStringLiteral("--database"), QStringLiteral("tallion_test")});
+                      arguments + QStringList{QStringLiteral("--database"), TestDatabase()});
         QVERIFY(process.waitForFinished(60000));
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(process.exitCode() == status, qPrintable(err));
