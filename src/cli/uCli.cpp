@@ -344,13 +344,8 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
     if (!result)
         throw ETallionError(QStringLiteral("%1 gave no result").arg(item));
     const TResultTable table = result->Table(ViewOptions(o, *result));
-    if (p.isSet(o.showSql)) {
-        const TProvenance provenance = result->Provenance();
-        err << "Caption: " << result->caption << '\n';
-        err << provenance.SummaryLine() << '\n';
-        for (const QString &statement : provenance.statements)
-            err << statement << ";\n";
-    }
+    if (p.isSet(o.showSql))
+        err << result->Provenance().Text(result->caption);
     // A table that fell back to another (a missing standard) is no answer to
     // what was asked.
     if (!table.messages.isEmpty())

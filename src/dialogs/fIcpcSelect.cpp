@@ -181,8 +181,17 @@ void TFrmIcpcSelect::FormShow()
         fCaseValidator->SetUpper(true);
         setWindowTitle(QStringLiteral("Search in ICPC"));
     }
-    CbSelectType->setCurrentIndex(0);
-    CbSelectTypeSelEndOk(0);
+    // The dialog opens on the current selection: its type, its codes ticked,
+    // so that OK keeps it.
+    const int first = fKind == 1 ? 10 : 1;
+    const int types = fKind == 1 ? int(kReferralTypes.size()) : int(kIcpcTypes.size());
+    const int codeType = Setting().fCodeType;
+    const bool ours = !Setting().fIcpcList.isEmpty() && codeType >= first && codeType < first + types;
+    const int index = ours ? codeType - first : 0;
+    CbSelectType->setCurrentIndex(index);
+    CbSelectTypeSelEndOk(index);
+    if (ours)
+        TickCodes(Setting().fIcpcList);
     CenterOnOwner();
     TFrmStandard::FormShow();
 }
@@ -243,6 +252,14 @@ void TFrmIcpcSelect::accept()
 {
     BtOkClick();
     TFrmStandard::accept();
+}
+
+void TFrmIcpcSelect::TickCodes(const QStringList &codes)
+{
+    for (int r = 1; r <= GrLijst->LastDataRow(); ++r)
+        if (codes.contains(GrLijst->Cells(kCodeColumn, r)))
+            GrLijst->SetCheckBoxState(0, r, true);
+    UpdateSelectedText();
 }
 
 int TFrmIcpcSelect::TickedCount() const

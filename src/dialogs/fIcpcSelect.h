@@ -2,7 +2,8 @@
 
 // TFrmIcpcSelect: the dialog in which the user ticks ICPC codes (kind 0,
 // "ICPC codes") or referral provider types (kind 1, "Referrals") in a list
-// from the registry. Choosing a type of codes sets the session's selection
+// from the registry. It opens on the current selection of its kind, with
+// its codes ticked. Choosing a type of codes sets the session's selection
 // kind at once; OK (or Enter in the list) makes the ticked codes the code
 // selection, lists them in the main window's selection panel and lets the
 // main window enable the analyses that fit them.
@@ -35,6 +36,8 @@ public:
     // the main window; the dialog stays open.
     void BtOkClick();
 
+    // Ticks the rows of the codes.
+    void TickCodes(const QStringList &codes);
     int TickedCount() const;
     // The text of the bottom bar, "Selected: " and the number of ticked rows.
     QString SelectedText() const;

@@ -8,6 +8,7 @@
 #include "main/uTitlePanel.h"
 #include "state/uErrors.h"
 #include "state/uSelection.h"
+#include "state/uSelectionText.h"
 #include "state/uSetting.h"
 
 #include <QAction>
@@ -243,9 +244,10 @@ void TFrmTopMain::BuildCentralArea()
 
 void TFrmTopMain::BuildStatusBar()
 {
-    auto makePane = [this](const char *name, int width) {
+    auto makePane = [this](const char *name, int width, const char *tip) {
         auto *pane = new QLabel(this);
         pane->setObjectName(Latin(name));
+        pane->setToolTip(Latin(tip));
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
         pane->setAutoFillBackground(true);
@@ -254,12 +256,22 @@ void TFrmTopMain::BuildStatusBar()
             pane->setFixedWidth(width);
         return pane;
     };
-    fPaneRest = makePane("StatusPaneRest", 360);
-    fPaneDia = makePane("StatusPaneDia", 48);
-    fPaneEnc = makePane("StatusPaneEnc", 64);
-    fPanePat = makePane("StatusPanePat", 95);
-    fPaneTranch = makePane("StatusPaneTranch", 0);
-    fClock = makePane("ClockStatus", 105);
+    fPaneRest = makePane("StatusPaneRest", 360, "Hints of the menus, and how long the last analysis took");
+    fPaneDia = makePane("StatusPaneDia", 48,
+                        "Episode statuses counted: N new, X first follow-up, O other follow-up;\n"
+                        "C or U: only certain or uncertain episodes, c or u: diagnoses");
+    fPaneEnc = makePane("StatusPaneEnc", 64,
+                        "Encounter types counted: O office, H house call, T telephone,\n"
+                        "R repeat prescription, A administrative; empty: all types");
+    fPanePat = makePane("StatusPanePat", 95,
+                        "Population: M or F for one sex, the age groups, b for the base population only;\n"
+                        "empty: everybody. Its colour is the top-20 mode: plain normal, yellow per age group,\n"
+                        "green per practice");
+    fPaneTranch = makePane("StatusPaneTranch", 0,
+                           "Years or practices selected; empty: all of them. Its colour is the rate of the\n"
+                           "sex-age distributions: plain per 1000 patient-years, yellow per 1000 patients,\n"
+                           "green comparing years");
+    fClock = makePane("ClockStatus", 105, "Date and time");
     fClock->setFixedWidth(qMax(105, fClock->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000 00:00")) + 16));
     fClock->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(fPaneRest);
@@ -353,6 +365,7 @@ void TFrmTopMain::FormShow(bool readPreferences)
         Setting().fAgeGroups = kBands;
         SetupDataframe(QLatin1Char('1'));
         UpdateCaption();
+        UpdatePanes();
         fTitlePanel->ShowDataframe();
         CheckDataframeItem();
         SelectActMenu();
@@ -381,6 +394,7 @@ void TFrmTopMain::FormShow(bool readPreferences)
         code = lastFile.at(0).toLower();
     SetupDataframe(code);
     UpdateCaption();
+    UpdatePanes();
     fTitlePanel->ShowDataframe();
     CheckDataframeItem();
 
@@ -550,6 +564,7 @@ TCommandOutcome TFrmTopMain::RunCommand(const QString &item)
         CheckDataframeItem();
         UpdateCaption();
         Item(QStringLiteral("MiSelAgeGroup5"))->setChecked(Setting().fAgeGroups == kBands);
+        UpdatePanes();
         fTitlePanel->ShowDataframe();
         SelectActMenu();
         ShowError(outcome.message);
@@ -620,9 +635,19 @@ void TFrmTopMain::MiFileDataTClick(QAction *item)
         if (keptCodes.isEmpty())
             s.fCodeType = 0;
     }
-    SetPaneTranch(QString());
+    UpdatePanes();
     Practice().EmptyDenominators();
     SelectActMenu();
+}
+
+void TFrmTopMain::UpdatePanes()
+{
+    TSetting s = Setting();
+    UpdatePaneTexts(s, Practice());
+    SetPaneDia(s.fPaneDia);
+    SetPaneEnc(s.fPaneEnc);
+    SetPanePat(s.fPanePat);
+    SetPaneTranch(s.fPaneTranch);
 }
 
 void TFrmTopMain::CheckDataframeItem()

@@ -69,6 +69,8 @@ public:
     void SetPanePat(const QString &text);
     void SetPaneTranch(const QString &text);
     QString PaneText(const QString &paneName) const;
+    // The four selection panes as the selection state gives them.
+    void UpdatePanes();
 
     // The selection side panel, written by the selection dialogs.
     QTableWidget *GrSelection() const { return fGrSelection; }

@@ -15,4 +15,7 @@ struct TProvenance {
     bool IsEmpty() const { return dataframe.isEmpty() && selection.isEmpty() && statements.isEmpty(); }
     // One line for printed pages: dataframe and selection.
     QString SummaryLine() const;
+    // The whole provenance of a window as text: "Caption: ", the summary
+    // line, then every statement followed by ";".
+    QString Text(const QString &caption) const;
 };

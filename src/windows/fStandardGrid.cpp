@@ -11,7 +11,9 @@
 #include "windows/uPrinting.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -176,9 +178,20 @@ void TFrmStandardGrid::GrResultSelectionChanged(int left, int top, int right, in
     EdSelectie->setText(SelectionStatusText(*GrResult, left, top, right, bottom));
 }
 
+QString TFrmStandardGrid::ProvenanceFileName(const QString &csvFileName)
+{
+    const QFileInfo info(csvFileName);
+    if (info.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0 || info.suffix().isEmpty())
+        return csvFileName + QStringLiteral(".txt");
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
+}
+
 void TFrmStandardGrid::SaveAsCsv(const QString &fileName) const
 {
-    SaveGridToFile(*GrResult, fileName, TGridExportOptions(), true);
+    TGridExportOptions options;
+    options.formatted = false;
+    SaveGridToFile(*GrResult, fileName, options);
+    SaveTextFile(ProvenanceFileName(fileName), Provenance().Text(windowTitle()));
 }
 
 void TFrmStandardGrid::SaveAsCsvClick()

@@ -29,9 +29,14 @@ public:
     explicit TFrmStandardGrid(QWidget *owner = nullptr);
     ~TFrmStandardGrid() override;
 
-    // Writes the table as shown (header, rows, footer) as UTF-8 CSV.
-    // Throws ETallionError when the file cannot be written.
+    // Writes the table as shown (header, rows in their current order, footer)
+    // as UTF-8 CSV, numbers unformatted in full precision as tallion-cli
+    // writes them, and the
+    // provenance beside it in a text file of the same name (".txt").
+    // Throws ETallionError when a file cannot be written.
     void SaveAsCsv(const QString &fileName) const;
+    // The name of the provenance file of a CSV file.
+    static QString ProvenanceFileName(const QString &csvFileName);
     // Opens the window with the statements behind this result.
     void ShowSql();
 

@@ -18,6 +18,7 @@
 #include <QPercentBarSeries>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedBarSeries>
 #include <QTimer>
 #include <QValueAxis>
@@ -58,7 +59,46 @@ QString AxisNumber(double x)
     return QString::number(x, 'g', 10);
 }
 
+constexpr int kLegendRowPadding = 6;
+
 }  // namespace
+
+int TAxisScale::TickCount() const
+{
+    return int(std::lround((maximum - minimum) / step)) + 1;
+}
+
+TAxisScale NiceAxisScale(double low, double high)
+{
+    TAxisScale scale;
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    if (!(high > low)) {
+        scale.minimum = 0;
+        scale.maximum = 1;
+        scale.step = 0.2;
+        scale.decimals = 1;
+        return scale;
+    }
+    // The smallest nice step that needs at most ten steps.
+    const double raw = (high - low) / 10.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * power;
+    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (factor * power >= raw * (1 - 1e-9)) {
+            step = factor * power;
+            break;
+        }
+    scale.step = step;
+    scale.minimum = std::floor(low / step + 1e-9) * step;
+    scale.maximum = std::ceil(high / step - 1e-9) * step;
+    // Decimals: as many as the step has.
+    int decimals = 0;
+    while (decimals < 6 && std::abs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+        ++decimals;
+    scale.decimals = decimals;
+    return scale;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -152,7 +192,7 @@ TFrmTop40Chart::TFrmTop40Chart(QWidget *owner) : TFrmStandard(owner)
     BtClip->setIcon(PictureGlyph());
     CbType = new QComboBox(this);
     CbType->addItems({QStringLiteral("Stacked"), QStringLiteral("Stacked 100%"), QStringLiteral("Side by side")});
-    CbType->setCurrentIndex(2);
+    CbType->setCurrentIndex(2);  // as the bars are drawn at first
     CbType->setFocusPolicy(Qt::StrongFocus);
     AddToBottomBar(BtPrint);
     AddToBottomBar(BtClip);
@@ -205,6 +245,8 @@ void TFrmTop40Chart::KeepSeries(int count)
 
 void TFrmTop40Chart::AddTitleLine(const QString &line)
 {
+    if (line.isEmpty())
+        return;
     fTitleLines << line;
     ScheduleRebuild();
 }
@@ -213,6 +255,33 @@ void TFrmTop40Chart::SetLegendVisible(bool visible)
 {
     fLegendVisible = visible;
     Chart()->legend()->setVisible(visible);
+    ScheduleRebuild();
+}
+
+// Every legend entry stays inside the chart: the chart grows to the height
+// the entries need, and where the screen is too low for that their font
+// shrinks.
+void TFrmTop40Chart::FitLegend()
+{
+    QLegend *legend = Chart()->legend();
+    int entries = 0;
+    for (const TBarSeries *series : fSeries)
+        entries += series->Points().isEmpty() ? 0 : 1;
+    if (!fLegendVisible || entries == 0) {
+        ChartTop->setMinimumHeight(0);
+        return;
+    }
+    const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() - 120 : 900;
+    QFont legendFont = font();
+    auto needed = [&](const QFont &f) {
+        const int title = Chart()->title().isEmpty() ? 0 : 2 * QFontMetrics(Chart()->titleFont()).height() + 8;
+        return entries * (QFontMetrics(f).height() + kLegendRowPadding) + title + 40;
+    };
+    while (needed(legendFont) > available && legendFont.pointSizeF() > 6)
+        legendFont.setPointSizeF(legendFont.pointSizeF() - 0.5);
+    legend->setFont(legendFont);
+    ChartTop->setMinimumHeight(std::min(needed(legendFont), std::max(available, 200)));
 }
 
 void TFrmTop40Chart::SetLeftAxisTitle(const QString &title)
@@ -342,16 +411,15 @@ void TFrmTop40Chart::RebuildChart()
     fBars->attachAxis(fAxisX);
 
     fAxisY->setTitleText(fShownAxisTitle);
-    if (fLayout == TBarLayout::Stacked100) {
-        fAxisY->setRange(0, 100);
-    } else {
-        fAxisY->setRange(bottom, top > bottom ? top : bottom + 1);
-        fAxisY->applyNiceNumbers();
-    }
+    const TAxisScale scale = fLayout == TBarLayout::Stacked100 ? NiceAxisScale(0, 100) : NiceAxisScale(bottom, top);
+    fAxisY->setRange(scale.minimum, scale.maximum);
+    fAxisY->setTickCount(scale.TickCount());
+    fAxisY->setLabelFormat(QStringLiteral("%.%1f").arg(scale.decimals));
     fBars->attachAxis(fAxisY);
     // The legend lays out the markers of the new series only when asked;
     // left alone it keeps them hidden.
     chart->legend()->setVisible(fLegendVisible);
+    FitLegend();
     chart->legend()->layout()->invalidate();
 }
 

@@ -5,7 +5,9 @@
 // adds points (x position, value, label on the bottom axis), title lines,
 // the legend and the left axis title, then shows the window. The bottom bar
 // prints (landscape), copies the chart as a bitmap and chooses the bar
-// layout: "Stacked", "Stacked 100%" or "Side by side".
+// layout: "Stacked", "Stacked 100%" or "Side by side"; the bars are drawn as
+// the choice shows, "Side by side" at first. A legend of many series makes
+// the chart tall enough to show every entry.
 
 #include "windows/fStandard.h"
 
@@ -13,6 +15,18 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+
+// A value axis that ends at round numbers just beyond the data: the step is
+// 1, 2, 2.5 or 5 times a power of ten, about five to ten steps, and the
+// labels carry the decimals the step needs.
+struct TAxisScale {
+    double minimum = 0;
+    double maximum = 1;
+    double step = 1;
+    int decimals = 0;
+    int TickCount() const;
+};
+TAxisScale NiceAxisScale(double low, double high);
 
 class QAbstractBarSeries;
 class QBarCategoryAxis;
@@ -103,6 +117,7 @@ protected:
 
 private:
     void UpdateLabelAngle();
+    void FitLegend();
     void ScheduleRebuild();
     QVector<double> Categories() const;
 
@@ -114,6 +129,6 @@ private:
     bool fLegendVisible = false;
     QString fAxisTitle;
     QString fShownAxisTitle;
-    TBarLayout fLayout = TBarLayout::Stacked;
+    TBarLayout fLayout = TBarLayout::SideBySide;
     QTimer *fRebuildTimer;
 };

@@ -153,6 +153,7 @@ void TFrmTop40Result::BtChartClick()
     for (int r = 0; r < rows; ++r)
         series->AddXY(r + 1, fTable.At(4, r).Value(), fTable.At(1, r).text);
     chart->AddTitleLine(windowTitle());
+    chart->AddTitleLine(ChartRowsLine(rows, fTable.entries));
     chart->SetLeftAxisTitle(rate);
     chart->CbType->hide();
     FitChartWidth(chart, rows, false);

@@ -238,6 +238,7 @@ void TFrmTop40ResultAge::BtChartClick()
             bars->AddXY(r + 1, fTable.At(columns.at(s), r).Value(), fTable.At(1, r).text);
     }
     chart->AddTitleLine(windowTitle());
+    chart->AddTitleLine(ChartRowsLine(rows, fTable.entries));
     chart->SetLegendVisible(true);
     FitChartWidth(chart, rows, true);
     chart->show();
@@ -260,6 +261,7 @@ void TFrmTop40ResultAge::BtChartPMClick()
             bars->AddXY(r + 1, fTable.At(2 * p + 6, r).Value(), fTable.At(1, r).text);
     }
     chart->AddTitleLine(windowTitle());
+    chart->AddTitleLine(ChartRowsLine(rows, fTable.entries));
     chart->SetLegendVisible(true);
     FitChartWidth(chart, rows, true);
     chart->show();

@@ -108,7 +108,7 @@ QString GridToDelimited(const TGrid &grid, const TGridExportOptions &options)
     return text;
 }
 
-void SaveGridToFile(const TGrid &grid, const QString &fileName, const TGridExportOptions &options, bool byteOrderMark)
+void SaveTextFile(const QString &fileName, const QString &text, bool byteOrderMark)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -116,7 +116,12 @@ void SaveGridToFile(const TGrid &grid, const QString &fileName, const TGridExpor
     QByteArray bytes;
     if (byteOrderMark)
         bytes = QByteArray("\xEF\xBB\xBF");
-    bytes += GridToDelimited(grid, options).toUtf8();
+    bytes += text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw ETallionError(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
+}
+
+void SaveGridToFile(const TGrid &grid, const QString &fileName, const TGridExportOptions &options, bool byteOrderMark)
+{
+    SaveTextFile(fileName, GridToDelimited(grid, options), byteOrderMark);
 }

@@ -25,6 +25,10 @@ struct TGridExportOptions {
 
 QString GridToDelimited(const TGrid &grid, const TGridExportOptions &options);
 
+// Writes a text file as UTF-8, whole or not at all. Throws ETallionError
+// when it cannot be written.
+void SaveTextFile(const QString &fileName, const QString &text, bool byteOrderMark = false);
+
 // Writes GridToDelimited as UTF-8; with byteOrderMark the file starts with
 // one, so that spreadsheet programs take it for UTF-8. Throws ETallionError
 // when the file cannot be written.

@@ -142,6 +142,13 @@ void SetSpinValue(QSpinBox *spin, int value)
     spin->setValue(value);
 }
 
+QString ChartRowsLine(int charted, int entries)
+{
+    if (charted >= entries)
+        return QString();
+    return QStringLiteral("Rows 1-%1 of %2").arg(charted).arg(entries);
+}
+
 void FitChartWidth(QWidget *chart, int slots, bool legend)
 {
     const QScreen *screen = chart->screen() ? chart->screen() : QApplication::primaryScreen();

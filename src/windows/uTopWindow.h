@@ -58,6 +58,10 @@ TWidget *Named(TWidget *widget, const char *name)
 // take the value (an empty list shows 0, a list of 1200 codes 1200).
 void SetSpinValue(QSpinBox *spin, int value);
 
+// The title line of a chart that shows fewer rows than the list has, e.g.
+// "Rows 1-10 of 35"; empty when it shows them all.
+QString ChartRowsLine(int charted, int entries);
+
 // Widens a chart window so that the bottom axis has room for the labels of
 // its bar slots (and the legend), within the screen.
 void FitChartWidth(QWidget *chart, int slots, bool legend);

@@ -4,6 +4,7 @@
 
 #include "DialogTestSupport.h"
 
+#include "analyses/uCodeLists.h"
 #include "data/Datamod.h"
 #include "dialogs/fIcpcSelect.h"
 
@@ -201,6 +202,41 @@ private slots:
         QVERIFY(window->SizePanelVisible());
         QVERIFY(window->Item(enabledMenu)->isEnabled());
         QVERIFY(!window->Item(disabledMenu)->isEnabled());
+    }
+
+    // Reopened, the dialog shows the current selection of its kind: its type,
+    // its codes ticked and counted, so that OK keeps it.
+    void reopeningShowsTheSelection_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("codeType");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<int>("index");
+        QTest::newRow("diagnoses") << kIcpc << 1 << QStringList{"K86", "T90"} << 0;
+        QTest::newRow("all codes") << kIcpc << 4 << QStringList{"A03", "K50"} << 3;
+        QTest::newRow("specialists") << kReferral << 12 << QStringList{"3", "5"} << 2;
+    }
+
+    void reopeningShowsTheSelection()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, codeType);
+        QFETCH(QStringList, codes);
+        QFETCH(int, index);
+        auto window = OpenMainWindow(QLatin1Char('1'));
+        REQUIRE_TEST_REGISTRY();
+        PresetSelection(*window, codeType, codes, SelectionCaption(codeType));
+        TFrmIcpcSelect dialog(window.get());
+        dialog.SetKind(kind);
+        dialog.show();
+        QCOMPARE(dialog.CbSelectType->currentIndex(), index);
+        QCOMPARE(dialog.SelectedText(), QStringLiteral("Selected: 2"));
+        for (const QString &code : codes)
+            QVERIFY(dialog.GrLijst->CheckBoxState(0, RowOf(*dialog.GrLijst, 1, code)));
+        QTest::mouseClick(dialog.BtOk, Qt::LeftButton);
+        QCOMPARE(Setting().fIcpcList, codes);
+        QCOMPARE(Setting().fCodeType, codeType);
+        QCOMPARE(SelectionPanelCodes(*window), codes);
     }
 
     // OK with nothing ticked empties the selection and sets the kind to 0;

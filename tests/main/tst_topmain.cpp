@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -149,6 +150,27 @@ private slots:
         QVERIFY(Setting().fComorbVoorNa >= 0 && Setting().fComorbVoorNa <= 2);
         QCOMPARE(QApplication::font(), before);
         QCOMPARE(window->windowTitle(), QStringLiteral("Velmora Project Tallion; 1"));
+    }
+
+    // The base-population dataframe turns the restriction on; it stays on
+    // after another dataframe is loaded, and the population pane says so.
+    // Every pane says what it shows.
+    void panesFollowTheSelection()
+    {
+        auto window = OpenWindow();
+        REQUIRE_TEST_REGISTRY();
+        for (const char *pane : {"StatusPaneRest", "StatusPaneDia", "StatusPaneEnc", "StatusPanePat", "StatusPaneTranch"})
+            QVERIFY2(!window->findChild<QLabel *>(QString::fromLatin1(pane))->toolTip().isEmpty(), pane);
+        QCOMPARE(window->PaneText(QStringLiteral("StatusPanePat")), QString());
+        window->LoadDataframe(QLatin1Char('o'));
+        QVERIFY(Setting().fBasePopState);
+        QCOMPARE(window->PaneText(QStringLiteral("StatusPanePat")), QStringLiteral(" b"));
+        QVERIFY(window->Item(QStringLiteral("MiSelSexagePerPat"))->isChecked());
+        window->LoadDataframe(QLatin1Char('1'));
+        QVERIFY(Setting().fBasePopState);
+        QCOMPARE(window->PaneText(QStringLiteral("StatusPanePat")), QStringLiteral(" b"));
+        QCOMPARE(window->PaneText(QStringLiteral("StatusPaneDia")), QStringLiteral("NXO"));
+        QCOMPARE(window->PaneText(QStringLiteral("StatusPaneTranch")), QString());
     }
 
     void hintsGoToTheFirstPane()

@@ -2,6 +2,7 @@
 // value), the bar chart's layouts with the left axis title, and printing
 // and copying both.
 
+#include "state/uSetting.h"
 #include "windows/fSexAgeGraph.h"
 #include "windows/fTop40Chart.h"
 #include "windows/uPrinting.h"
@@ -20,6 +21,7 @@
 #include <QStackedBarSeries>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <QLegend>
 #include <QtTest>
 
 namespace {
@@ -96,6 +98,11 @@ private slots:
     void chartWindowsKeepTheirOwnTitle();
     void chartPointsShareSlots();
     void chartPrintsLandscapeAndCopies();
+    void chartDrawsTheLayoutItShows_data();
+    void chartDrawsTheLayoutItShows();
+    void chartLegendOfEighteenGroupsFits();
+    void axisEndsAtRoundNumbers_data();
+    void axisEndsAtRoundNumbers();
 };
 
 void TestCharts::pyramidGridStep_data()
@@ -253,9 +260,9 @@ void TestCharts::chartLayoutsAndAxisTitle()
         return axes.isEmpty() ? QStringLiteral("<no axis>") : axes.first()->titleText();
     };
     const auto series = [&] { return chart.Chart()->series().value(0); };
-    // Opens showing "Side by side" with the bars stacked as designed.
+    // Opens showing "Side by side", and draws the bars so.
     QCOMPARE(chart.CbType->currentText(), QStringLiteral("Side by side"));
-    QVERIFY(qobject_cast<QStackedBarSeries *>(series()));
+    QVERIFY(qobject_cast<QBarSeries *>(series()));
     QCOMPARE(axisTitle(), QStringLiteral("p1000py"));
 
     chart.CbType->setCurrentIndex(1);
@@ -339,6 +346,93 @@ void TestCharts::chartPrintsLandscapeAndCopies()
     QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("Top 20 of episodes")));
     QTest::mouseClick(chart.BtClip, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->image().size(), chart.ChartTop->size());
+}
+
+// Whatever the choice shows is what is drawn: at opening, after choosing,
+// and when an opener chooses before showing.
+void TestCharts::chartDrawsTheLayoutItShows_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("seriesClass");
+    QTest::newRow("Stacked") << 0 << "QStackedBarSeries";
+    QTest::newRow("Stacked 100%") << 1 << "QPercentBarSeries";
+    QTest::newRow("Side by side") << 2 << "QBarSeries";
+}
+
+void TestCharts::chartDrawsTheLayoutItShows()
+{
+    QFETCH(int, item);
+    QFETCH(QString, seriesClass);
+    TFrmTop40Chart chart;
+    chart.setAttribute(Qt::WA_DeleteOnClose, false);
+    chart.KeepSeries(2);
+    chart.Series(0)->AddXY(1, 10, QStringLiteral("K86"));
+    chart.Series(1)->AddXY(1, 30, QStringLiteral("K86"));
+    chart.CbType->setCurrentIndex(item);
+    chart.CbTypeSelEndOk();
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QCOMPARE(QString::fromLatin1(chart.Chart()->series().value(0)->metaObject()->className()), seriesClass);
+    QCOMPARE(chart.CbType->currentIndex(), item);
+}
+
+// Eighteen age groups: the legend gets the room for every entry.
+void TestCharts::chartLegendOfEighteenGroupsFits()
+{
+    TFrmTop40Chart chart;
+    chart.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QStringList groups = AgeGroupLabels(18);
+    for (int g = 0; g < groups.size(); ++g) {
+        chart.Series(g)->SetTitle(groups.at(g));
+        for (int x = 1; x <= 10; ++x)
+            chart.Series(g)->AddXY(x, g + x, QStringLiteral("C%1").arg(x));
+    }
+    chart.AddTitleLine(QStringLiteral("Top 20 of episodes"));
+    chart.AddTitleLine(QStringLiteral("Rows 1-10 of 20"));
+    chart.SetLegendVisible(true);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.RebuildChart();
+    QApplication::processEvents();
+    const QLegend *legend = chart.Chart()->legend();
+    const QRectF shown = legend->geometry();
+    QVERIFY2(shown.height() + 0.5 >= legend->effectiveSizeHint(Qt::PreferredSize).height(),
+             qPrintable(QStringLiteral("legend %1 high, needs %2").arg(shown.height()).arg(legend->effectiveSizeHint(Qt::PreferredSize).height())));
+    QVERIFY(chart.Chart()->rect().contains(shown));
+    QCOMPARE(legend->markers().size(), 18);
+}
+
+void TestCharts::axisEndsAtRoundNumbers_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("round maximum") << 0.0 << 1000.0 << 0.0 << 1000.0 << 100.0 << 0;
+    QTest::newRow("just above a round number") << 0.0 << 1001.0 << 0.0 << 1200.0 << 200.0 << 0;
+    QTest::newRow("thirds") << 0.0 << 66.6667 << 0.0 << 70.0 << 10.0 << 0;
+    QTest::newRow("small values") << 0.0 << 2.3 << 0.0 << 2.5 << 0.25 << 2;
+    QTest::newRow("negative differences") << -3.2 << 7.0 << -4.0 << 8.0 << 2.0 << 0;
+    QTest::newRow("no data") << 0.0 << 0.0 << 0.0 << 1.0 << 0.2 << 1;
+    QTest::newRow("per cent") << 0.0 << 100.0 << 0.0 << 100.0 << 10.0 << 0;
+}
+
+void TestCharts::axisEndsAtRoundNumbers()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    const TAxisScale scale = NiceAxisScale(low, high);
+    QCOMPARE(scale.minimum, minimum);
+    QCOMPARE(scale.maximum, maximum);
+    QCOMPARE(scale.step, step);
+    QCOMPARE(scale.decimals, decimals);
+    QCOMPARE(scale.TickCount(), qRound((maximum - minimum) / step) + 1);
 }
 
 QTEST_MAIN(TestCharts)

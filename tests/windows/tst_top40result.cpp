@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -348,6 +349,34 @@ private slots:
         QCOMPARE(grid.Cells(2, TotalRow(*window)), QStringLiteral("Total"));
     }
 
+    // "Save as CSV" writes numbers as numbers, as tallion-cli does, and the
+    // provenance beside them.
+    void csvHoldsTheNumbers()
+    {
+        auto window = Open(1, Rij({{"K86", 3302}, {"R78", 5}}));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("episodes.csv"));
+        window->SaveAsCsv(file);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.first(), QStringLiteral(",Code,Label,N,p1000py,%,Cum. %"));
+        const TResultTable &table = window->Table();
+        for (int r = 0; r < 2; ++r) {
+            const QStringList cells = lines.at(r + 1).split(QLatin1Char(','));
+            QCOMPARE(cells.at(3), QString::number(table.At(3, r).Value()));
+            for (int col : {3, 4, 5, 6})
+                QCOMPARE(cells.at(col).toDouble(), table.At(col, r).Value());
+        }
+        QVERIFY(lines.at(1).contains(QLatin1String(",3302,")));
+        QVERIFY(!lines.join(QString()).contains(QLatin1Char('"')));
+        QFile provenance(dir.filePath(QStringLiteral("episodes.txt")));
+        QVERIFY(provenance.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(provenance.readAll());
+        QVERIFY(text.startsWith(QLatin1String("Caption: Top 20 of episodes\nDataframe 1 (")));
+    }
+
     void chartOfTheFirstTwentyRates()
     {
         auto window = Open(1, Codes(25));
@@ -360,7 +389,7 @@ private slots:
         QCOMPARE(series->Points().first().label, QStringLiteral("C001"));
         QCOMPARE(series->Points().first().y, window->GrResult->Floats(4, 1));
         QCOMPARE(series->Points().last().x, 20.0);
-        QCOMPARE(chart->TitleLines(), QStringList({window->windowTitle()}));
+        QCOMPARE(chart->TitleLines(), QStringList({window->windowTitle(), QStringLiteral("Rows 1-20 of 25")}));
         QVERIFY(chart->CbType->isHidden());
     }
 };
