@@ -380,10 +380,15 @@ void TestStandardGrid::savesCsvAndShowsSql()
     QFile file(dir.filePath(QStringLiteral("top.csv")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    const QString csv = QString::fromUtf8(bytes.mid(3));
-    QVERIFY(csv.startsWith(QStringLiteral(",Code,N,p1000py\r\n,K86,\"1,234.50\",123.45\r\n")));
-    QVERIFY(csv.endsWith(QStringLiteral(",Total,\"2,239.63\",\r\n")));
+    // Numbers as numbers: unformatted, full precision, no quotes, no BOM.
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    const QString csv = QString::fromUtf8(bytes);
+    QVERIFY2(csv.startsWith(QStringLiteral(",Code,N,p1000py\r\n,K86,1234.5,123.45\r\n,R74,1000,100\r\n,A04,0.125,0.0125\r\n")),
+             qPrintable(csv));
+    QVERIFY2(csv.endsWith(QStringLiteral(",Total,2239.625,\r\n")), qPrintable(csv));
+    QFile provenanceFile(dir.filePath(QStringLiteral("top.txt")));
+    QVERIFY(provenanceFile.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(provenanceFile.readAll()).contains(QStringLiteral("Top 20 of episodes")));
     QVERIFY_THROWS_EXCEPTION(ETallionError, window->SaveAsCsv(dir.filePath(QStringLiteral("missing/top.csv"))));
 
     TProvenance provenance;
