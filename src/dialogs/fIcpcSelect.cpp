@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,10 +257,21 @@ void TFrmIcpcSelect::accept()
 
 void TFrmIcpcSelect::TickCodes(const QStringList &codes)
 {
+    int first = 0;
     for (int r = 1; r <= GrLijst->LastDataRow(); ++r)
-        if (codes.contains(GrLijst->Cells(kCodeColumn, r)))
+        if (codes.contains(GrLijst->Cells(kCodeColumn, r))) {
             GrLijst->SetCheckBoxState(0, r, true);
+            if (first == 0)
+                first = r;
+        }
     UpdateSelectedText();
+    if (first > 0) {
+        // The first ticked code is in view once the dialog is laid out.
+        GrLijst->SetCurrentCell(kCodeColumn, first);
+        QTimer::singleShot(0, GrLijst, [grid = GrLijst] {
+            grid->scrollToItem(grid->currentItem(), QAbstractItemView::PositionAtCenter);
+        });
+    }
 }
 
 int TFrmIcpcSelect::TickedCount() const
