@@ -44,6 +44,11 @@ public:
         found = it.value();
         return true;
     }
+    void Clear()
+    {
+        const QMutexLocker lock(&fMutex);
+        fEntries.clear();
+    }
     void Store(const QString &key, const TDenominators &denominators)
     {
         const QMutexLocker lock(&fMutex);
@@ -159,6 +164,11 @@ QString SexAgeNrStatement(const TSelection &selection, int mode)
     if (mode == dmPerPractice)
         return PatientQuery(selection, QStringLiteral("p.id as PatId,") + rowList, condition);
     return PatientQuery(selection, rowList, condition);
+}
+
+void ClearDenominatorCache()
+{
+    Cache().Clear();
 }
 
 void MaakSexAgeNr(TSelection &selection, int mode)

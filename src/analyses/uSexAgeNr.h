@@ -17,6 +17,8 @@ enum TDenominatorMode { dmWholePeriod = 0, dmPerYear = 2, dmPerPractice = 4 };
 void TelPatSexAgeNr(TSelection &selection);
 // Computes both denominators of a mode into the selection's dataframe state.
 void MaakSexAgeNr(TSelection &selection, int mode);
+// Forgets the denominators computed so far (a benchmark's cold start).
+void ClearDenominatorCache();
 // The statement MaakSexAgeNr runs in a mode, for the provenance of a result.
 QString SexAgeNrStatement(const TSelection &selection, int mode);
 // The number of slots of a mode: one, one per year of the selection's

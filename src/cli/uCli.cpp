@@ -361,6 +361,14 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
 
 }  // namespace
 
+TSelection SelectionFromOptions(const QStringList &arguments)
+{
+    TOptions options;
+    if (!options.parser.parse(QStringList{QStringLiteral("tallion-cli")} + arguments))
+        throw EOptionError(options.parser.errorText());
+    return TSelectionBuilder(options).Build();
+}
+
 int RunCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     TOptions options;

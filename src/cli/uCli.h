@@ -4,6 +4,8 @@
 // make, exactly as the menu runs it, and writes the table its result window
 // shows. It links the core library only.
 
+#include "state/uSelection.h"
+
 #include <QStringList>
 
 class QTextStream;
@@ -15,3 +17,9 @@ enum TCliExit { ceOk = 0, ceDatabase = 1, ceInput = 2 };
 // Runs the tool with its arguments (without the program name); writes the
 // table to out (or the file of --output) and messages to err.
 int RunCli(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+// The selection that tallion-cli's selection options make (--dataframe,
+// --codes, --sex, ...), from the program's defaults; for tools that run the
+// analyses the same way, such as the benchmark. Throws EInputError on a bad
+// option or value.
+TSelection SelectionFromOptions(const QStringList &arguments);
