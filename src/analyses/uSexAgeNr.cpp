@@ -101,19 +101,25 @@ TDenominators Compute(const TSelection &selection, int mode)
             d.years[0][cell] = query.AsFloat(QStringLiteral("Dagen")) / 365.25;
         }
     } else if (mode == dmPerYear) {
+        // One row per cell and registration period, with its patients.
         const int y0 = s.fDateFrom.year();
+        const int cellColumn = query.FieldIndex(QStringLiteral("AgeGroup"));
+        const int inColumn = query.FieldIndex(QStringLiteral("MomIn"));
+        const int outColumn = query.FieldIndex(QStringLiteral("MomOut"));
+        const int countColumn = query.FieldIndex(QStringLiteral("Aantal"));
         while (query.Next()) {
-            const int cell = CellOf(query);
-            if (cell < 0)
+            const int cell = query.Field(cellColumn).toInt();
+            if (cell < 0 || cell >= 2 * kBands)
                 continue;
-            const QDate in = query.AsDate(QStringLiteral("MomIn"));
-            const QDate out = query.AsDate(QStringLiteral("MomOut"));
+            const QDate in = query.Field(inColumn).toDate();
+            const QDate out = query.Field(outColumn).toDate();
+            const double patients = query.Field(countColumn).toDouble();
             for (int slot = 0; slot < slotCount; ++slot) {
                 const QDate start(y0 + slot, 1, 1);
                 const QDate end(y0 + slot + 1, 1, 1);
-                d.years[slot][cell] += ExposureDays(in, out, start, end) / 365.25;
+                d.years[slot][cell] += patients * ExposureDays(in, out, start, end) / 365.25;
                 if (out > start && in < end)
-                    d.patients[slot][cell] += 1;
+                    d.patients[slot][cell] += patients;
             }
         }
     } else {
@@ -163,7 +169,8 @@ QString SexAgeNrStatement(const TSelection &selection, int mode)
     const QString rowList = QStringLiteral("p.MomOut,p.MomIn,") + kCell;
     if (mode == dmPerPractice)
         return PatientQuery(selection, QStringLiteral("p.id as PatId,") + rowList, condition);
-    return PatientQuery(selection, rowList, condition);
+    return PatientQuery(selection, rowList + QStringLiteral(",count(*) as Aantal"), condition) +
+           QStringLiteral(" group by 1,2,3");
 }
 
 void ClearDenominatorCache()
