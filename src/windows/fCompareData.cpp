@@ -47,7 +47,11 @@ void TFrmCompareData::SetResult(std::shared_ptr<const TCompareResult> result)
 {
     fResult = std::move(result);
     setWindowTitle(fResult->caption);
-    SetProvenance(fResult->Provenance());
+    // The counts cover every dataframe whatever is selected: the statements
+    // are the whole provenance.
+    TProvenance provenance;
+    provenance.statements = fResult->statements;
+    SetProvenance(provenance);
 }
 
 void TFrmCompareData::FormShow()
