@@ -82,6 +82,11 @@ void TFrmCompareData::FitToTable()
     TGrid &grid = *GrResult;
     grid.SetStretchLastColumn(false);
     grid.AutoSizeColumns();
+    // The names are drawn in the header's own font, which may be wider
+    // than the grid's header font that the sizing measures.
+    const QFontMetrics header(grid.horizontalHeader()->font());
+    for (int col = 0; col < grid.ColCount(); ++col)
+        grid.SetColWidth(col, std::max(grid.ColWidth(col), header.horizontalAdvance(grid.Cells(col, 0)) + 16));
     const int frame = 2 * grid.frameWidth();
     const int width = std::max(5 + grid.ColumnsWidth() + frame, PnBottom->sizeHint().width());
     grid.SetStretchLastColumn(true);
