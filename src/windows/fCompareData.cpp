@@ -47,9 +47,13 @@ void TFrmCompareData::SetResult(std::shared_ptr<const TCompareResult> result)
 {
     fResult = std::move(result);
     setWindowTitle(fResult->caption);
-    // The counts cover every dataframe whatever is selected: the statements
-    // are the whole provenance.
+    // The counts cover every dataframe whatever is selected; what the
+    // provenance adds to the statements is which of them failed.
     TProvenance provenance;
+    provenance.dataframe = QStringLiteral("All dataframes");
+    const QStringList failures = fResult->Failures();
+    if (!failures.isEmpty())
+        provenance.selection = QStringLiteral("left empty: ") + failures.join(QStringLiteral("; "));
     provenance.statements = fResult->statements;
     SetProvenance(provenance);
 }

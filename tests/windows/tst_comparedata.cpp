@@ -111,6 +111,10 @@ private slots:
         QCOMPARE(grid.Cells(Column('4'), 1 + crSince), QString());
         QCOMPARE(grid.Cells(0, 1 + crSince), QStringLiteral("     since"));
         QCOMPARE(grid.Cells(Column('9'), 0), QStringLiteral("Velmora 11"));
+        // Show SQL and the saved provenance tell why the cells are empty.
+        QVERIFY(window->Provenance().selection.startsWith(
+            QLatin1String("left empty: select count(*) from patient4: Table doesn't exist; ")));
+        QCOMPARE(window->Provenance().statements.size(), 66);
     }
 
     void alignment()
