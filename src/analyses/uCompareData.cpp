@@ -6,6 +6,9 @@
 
 #include <QElapsedTimer>
 
+#include <exception>
+#include <iterator>
+
 namespace {
 
 // What the table says of a dataframe besides its counts.
@@ -98,9 +101,8 @@ bool IsMaltese(QChar code)
 
 const char *CountRowTitle(int row)
 {
-    static const char *const titles[] = {"Timeframe", "ICPC",         "Period",       "Patients",
-                                         "Patientyears", "Encounters", "Diagnoses",    "Medication",
-                                         "Measurements"};
+    static const char *const titles[] = {"Timeframe",  "ICPC",      "Period",     "Patients",    "Patientyears",
+                                         "Encounters", "Diagnoses", "Medication", "Measurements"};
     return row >= 0 && row < int(std::size(titles)) ? titles[row] : "";
 }
 
