@@ -1,5 +1,6 @@
 #include "uAnalyses.h"
 
+#include "analyses/uCompareData.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uMenuTable.h"
 #include "analyses/uStandard.h"
@@ -12,6 +13,7 @@ bool Implemented(TRoutine routine)
     case TRoutine::MaakTop:
     case TRoutine::StandardisedPatientYears:
     case TRoutine::DutchAgeDistribution:
+    case TRoutine::CompareData:
         return true;
     default:
         return false;
@@ -59,6 +61,8 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
         return RunAgeSeriesChart(selection, StandardisedPatientYearsChart);
     case TRoutine::DutchAgeDistribution:
         return RunAgeSeriesChart(selection, DutchAgeDistributionChart);
+    case TRoutine::CompareData:
+        return RunCompareData(selection);
     default:
         return nullptr;
     }

@@ -191,6 +191,9 @@ const QVector<TCommand> &CommandTable()
         // Charts of the standard populations.
         {"MiPatStand", TRoutine::StandardisedPatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
         {"MiPatNumExpected", TRoutine::DutchAgeDistribution, S::Contact, "", 0, "", "", "", 0, cfModal},
+
+        // The dataframes side by side (File menu).
+        {"MiFileCompare", TRoutine::CompareData, S::Contact, "", 0, "", "", "", 0, cfModal},
     };
     return table;
 }

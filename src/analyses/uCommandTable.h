@@ -29,6 +29,7 @@ enum class TRoutine {
     ToonSexAgeNox,
     StandardisedPatientYears,  // chart of the patient-years against the standards
     DutchAgeDistribution,      // chart of the Dutch standards
+    CompareData,               // the dataframes side by side
 };
 
 enum TCommandFlag : unsigned {

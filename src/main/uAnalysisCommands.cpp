@@ -1,9 +1,11 @@
 #include "uAnalysisCommands.h"
 
 #include "analyses/uAnalyses.h"
+#include "analyses/uCompareData.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uStandard.h"
 #include "main/fTopMain.h"
+#include "windows/fCompareData.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
 #include "windows/fTop40ResultAge.h"
@@ -60,6 +62,11 @@ QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> 
     }
     if (auto chart = std::dynamic_pointer_cast<const TAgeSeriesResult>(result))
         return NewAgeSeriesChart(owner, *chart);
+    if (auto comparison = std::dynamic_pointer_cast<const TCompareResult>(result)) {
+        auto *window = new TFrmCompareData(owner);
+        window->SetResult(comparison);
+        return window;
+    }
     return nullptr;
 }
 

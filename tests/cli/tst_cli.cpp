@@ -119,6 +119,7 @@ private slots:
         QTest::newRow("referrals per age group") << "MiRefTop"
                                                  << QStringList{QStringLiteral("--top"), QStringLiteral("age")} << ""
                                                  << 1 << "";
+        QTest::newRow("dataframes compared") << "MiFileCompare" << QStringList{} << "" << 0 << "";
     }
 
     void tableAgreesWithTheWindow()
