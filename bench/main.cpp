@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QToolButton>
 
 #include <sys/resource.h>
 
@@ -158,14 +159,15 @@ QString WindowFillText(const QString &database, int repetitions)
     std::vector<double> seconds;
     for (int i = 0; i < repetitions; ++i) {
         seconds.push_back(SecondsOf([&] {
+            // As the window opens, then "All".
             TFrmTop40Result window;
             window.SetResult(result);
-            window.VulTop(0);
             window.show();
+            window.BtAll->click();
             QApplication::processEvents();
         }));
     }
-    return QStringLiteral("\nTop-N window with %1 rows: filled and shown in %2 ms (median of %3)\n")
+    return QStringLiteral("\nTop-N window opened and filled with all its %1 rows: %2 ms (median of %3)\n")
         .arg(result->rij.size())
         .arg(Median(seconds) * 1000, 0, 'f', 1)
         .arg(repetitions);

@@ -1,5 +1,7 @@
 #include "uGrid.h"
 
+#include <QHash>
+
 #include "state/uSetting.h"
 #include "windows/uGridExport.h"
 #include "windows/uGridFormat.h"
@@ -610,9 +612,24 @@ void TGrid::AutoSizeColumn(int col)
 {
     if (col < 0 || col >= columnCount() || isColumnHidden(col))
         return;
-    int widest = 0;
-    for (int r = 0; r < RowCount(); ++r)
-        widest = std::max(widest, TextWidth(col, r));
+    // Long tables repeat their figures: each distinct body text is measured
+    // once.
+    int widest = TextWidth(col, 0);
+    const QFontMetrics metrics(font());
+    QHash<QString, int> measured;
+    for (int r = 1; r < RowCount(); ++r) {
+        if (HasCheckBox(col, r)) {
+            widest = std::max(widest, TextWidth(col, r));
+            continue;
+        }
+        const QString text = Cells(col, r);
+        if (text.isEmpty())
+            continue;
+        auto it = measured.constFind(text);
+        if (it == measured.constEnd())
+            it = measured.insert(text, metrics.horizontalAdvance(text));
+        widest = std::max(widest, *it);
+    }
     if (widest > 0)
         setColumnWidth(col, widest + 2 * TextMargin(this) + 6);
 }

@@ -1,5 +1,6 @@
 #include "uGridFormat.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -48,42 +49,78 @@ QString FormatPlaceholder(QChar type, int precision, double value, const QLocale
 
 }  // namespace
 
-QString FormatFloat(const QString &format, double value, const QLocale &locale)
+namespace {
+
+// A display format read once: the text before and after its one
+// placeholder, and the placeholder's type, precision and width.
+struct TParsedFormat {
+    QString before;
+    QString after;
+    bool placeholder = false;
+    QChar type;
+    int precision = -1;
+    QString width;
+};
+
+TParsedFormat ParseFormat(const QString &format)
 {
-    if (!std::isfinite(value))
-        return QString();
     static const QRegularExpression placeholder(QStringLiteral("%(-?\\d*)(?:\\.(\\d+))?([nfdgemNFDGEM])"));
-    QString result;
-    bool done = false;
+    TParsedFormat parsed;
     int i = 0;
     while (i < format.size()) {
+        QString &text = parsed.placeholder ? parsed.after : parsed.before;
         if (format.at(i) != QLatin1Char('%')) {
-            result += format.at(i++);
+            text += format.at(i++);
             continue;
         }
         if (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('%')) {
-            result += QLatin1Char('%');
+            text += QLatin1Char('%');
             i += 2;
             continue;
         }
         const QRegularExpressionMatch m = placeholder.match(format, i, QRegularExpression::NormalMatch,
                                                      QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch() || done) {
-            result += format.at(i++);
+        if (!m.hasMatch() || parsed.placeholder) {
+            text += format.at(i++);
             continue;
         }
-        const int precision = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
-        QString text = FormatPlaceholder(m.captured(3).at(0).toLower(), precision, value, locale);
-        const QString width = m.captured(1);
-        if (!width.isEmpty() && width != QLatin1String("-")) {
-            const int w = width.toInt();
-            text = width.startsWith(QLatin1Char('-')) ? text.leftJustified(-w) : text.rightJustified(w);
-        }
-        result += text;
-        done = true;
+        parsed.placeholder = true;
+        parsed.precision = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
+        parsed.type = m.captured(3).at(0).toLower();
+        parsed.width = m.captured(1);
         i = m.capturedEnd();
     }
-    return done ? result : result + FormatPlaceholder(QLatin1Char('n'), 2, value, locale);
+    return parsed;
+}
+
+// Grids format every cell with one of a few formats: each is read once.
+const TParsedFormat &CachedFormat(const QString &format)
+{
+    static thread_local QHash<QString, TParsedFormat> cache;
+    auto it = cache.constFind(format);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(format, ParseFormat(format));
+    }
+    return *it;
+}
+
+}  // namespace
+
+QString FormatFloat(const QString &format, double value, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return QString();
+    const TParsedFormat &f = CachedFormat(format);
+    if (!f.placeholder)
+        return f.before + FormatPlaceholder(QLatin1Char('n'), 2, value, locale);
+    QString text = FormatPlaceholder(f.type, f.precision, value, locale);
+    if (!f.width.isEmpty() && f.width != QLatin1String("-")) {
+        const int w = f.width.toInt();
+        text = f.width.startsWith(QLatin1Char('-')) ? text.leftJustified(-w) : text.rightJustified(w);
+    }
+    return f.before + text + f.after;
 }
 
 bool ParseNumber(const QString &text, double *value, const QLocale &locale)
