@@ -3,6 +3,7 @@
 #include "analyses/uMaakTop.h"
 #include "analyses/uMenuTable.h"
 #include "analyses/uStandard.h"
+#include "analyses/uValueCommands.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ bool Implemented(TRoutine routine)
     case TRoutine::MaakTop:
     case TRoutine::StandardisedPatientYears:
     case TRoutine::DutchAgeDistribution:
+    case TRoutine::ValueDistribution:
+    case TRoutine::SeasonPattern:
+    case TRoutine::SeasonPatternDd:
         return true;
     default:
         return false;
@@ -59,6 +63,11 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
         return RunAgeSeriesChart(selection, StandardisedPatientYearsChart);
     case TRoutine::DutchAgeDistribution:
         return RunAgeSeriesChart(selection, DutchAgeDistributionChart);
+    case TRoutine::ValueDistribution:
+        return RunValueCommand(*command, selection);
+    case TRoutine::SeasonPattern:
+    case TRoutine::SeasonPatternDd:
+        return RunSeasonCommand(*command, selection);
     default:
         return nullptr;
     }
