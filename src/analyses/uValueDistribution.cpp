@@ -310,8 +310,10 @@ TResultTable TValueResult::Table(const TViewOptions &view) const
     QVector<TTableCell> &totalRow = table.rows[bands];
     totalRow[0] = TTableCell::Txt(QStringLiteral("Total"));
     totalRow[1] = TTableCell::Num(double(total));
-    totalRow[2] = TTableCell::Num(100);
-    totalRow[3] = TTableCell::Num(100);
+    if (total > 0) {
+        totalRow[2] = TTableCell::Num(100);
+        totalRow[3] = TTableCell::Num(100);
+    }
     if (!timeSeries) {
         // The mean of the values themselves, whatever the grouping.
         QVector<TTableCell> &meanRow = table.rows[bands + 1];

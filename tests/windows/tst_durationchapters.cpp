@@ -8,9 +8,11 @@
 #include "analyses/uAnalyses.h"
 #include "analyses/uMaakTop.h"
 #include "data/Datamod.h"
+#include "main/uAnalysisCommands.h"
 #include "state/uSelection.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
+#include "windows/fTop40ResultAge.h"
 #include "windows/fTopChapters.h"
 #include "windows/fTopDuration.h"
 
@@ -168,6 +170,47 @@ private slots:
         chart->show();
         Save(*chart, QStringLiteral("chapters-chart"));
         window->close();
+    }
+
+    // Per age group "A..Z" opens a modal chapter window with one column per
+    // age group and a total column.
+    void chapterButtonPerAgeGroup()
+    {
+        TSelection selection = DefaultSelection(QLatin1Char('1'));
+        selection.setting.fTop40Type = tmPerAge;
+        selection.setting.fAgeGroups = 7;
+        auto top = Run<TTopResult>(selection, "MiEpiTop");
+        TFrmTop40ResultAge topWindow;
+        topWindow.SetResult(top);
+        topWindow.show();
+        QVERIFY(topWindow.BtChap->isVisible());
+        topWindow.BtChap->click();
+        auto *window = topWindow.findChild<TFrmTopChapters *>();
+        QVERIFY(window);
+        QVERIFY(window->isModal());
+        QCOMPARE(window->IcpcType(), 9);
+        QCOMPARE(window->GrResult->ColCount(), 10);
+        QCOMPARE(window->GrResult->Cells(9, 6), QStringLiteral("8"));
+        Save(*window, QStringLiteral("chapters-age"));
+        std::unique_ptr<TFrmTop40Chart> chart(window->NewChart());
+        QCOMPARE(chart->SeriesCount(), 7);
+        window->close();
+    }
+
+    // The main window opens the window of each kind of result, and none for
+    // a distribution without any value.
+    void resultWindows()
+    {
+        TSelection selection = DefaultSelection(QLatin1Char('s'));
+        std::unique_ptr<QDialog> duration(
+            NewResultWindow(nullptr, Run<TValueResult>(selection, "MiEncPat")));
+        QVERIFY(qobject_cast<TFrmTopDuration *>(duration.get()));
+        std::unique_ptr<QDialog> seasons(NewResultWindow(nullptr, Run<TChapterResult>(selection, "MiEncSeason")));
+        QVERIFY(qobject_cast<TFrmTopChapters *>(seasons.get()));
+        selection.setting.fAgeState = 1;
+        auto empty = Run<TValueResult>(selection, "MiEncTime");
+        QVERIFY(empty->Empty());
+        QVERIFY(!NewResultWindow(nullptr, empty));
     }
 };
 
