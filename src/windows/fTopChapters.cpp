@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -26,7 +27,9 @@ TFrmTopChapters::TFrmTopChapters(QWidget *owner) : TFrmStandardGrid(owner)
     AddToBottomBar(CbType);
     BtChart = Named(NewBarButton(QStringLiteral("C&hart"), 75), "BtChart");
     BtChart->setIcon(ChartIcon());
-    AddToBottomBar(BtChart);
+    // Right-aligned, beside the close button.
+    auto *bottom = static_cast<QHBoxLayout *>(PnBottom->layout());
+    bottom->insertWidget(bottom->count() - 1, BtChart, 0, Qt::AlignVCenter);
     GrResult->SetCanSortHook([this](int col, Qt::SortOrder &order) { return CanSort(col, order); });
 
     connect(CbType, &QComboBox::activated, this, &TFrmTopChapters::CbTypeChange);
