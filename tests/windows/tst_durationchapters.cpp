@@ -8,6 +8,7 @@
 #include "analyses/uAnalyses.h"
 #include "analyses/uMaakTop.h"
 #include "data/Datamod.h"
+#include "main/fTopMain.h"
 #include "main/uAnalysisCommands.h"
 #include "state/uSelection.h"
 #include "windows/fTop40Chart.h"
@@ -211,6 +212,26 @@ private slots:
         auto empty = Run<TValueResult>(selection, "MiEncTime");
         QVERIFY(empty->Empty());
         QVERIFY(!NewResultWindow(nullptr, empty));
+    }
+
+    // From the menu: a time series opens its window; one without any row
+    // runs through and opens none.
+    void fromTheMenu()
+    {
+        InitSession(QLatin1Char('s'));
+        TFrmTopMain main;
+        main.SetHeadless(true);
+        main.FormShow();
+        main.LoadDataframe(QLatin1Char('s'));
+        QCOMPARE(main.RunCommand(QStringLiteral("MiEncTime")).kind, TCommandOutcome::Ran);
+        auto *window = qobject_cast<TFrmTopDuration *>(main.LastResultWindow());
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Encounters over time"));
+        Setting().fAgeState = 1;
+        QCOMPARE(main.RunCommand(QStringLiteral("MiEncTime")).kind, TCommandOutcome::Ran);
+        QCOMPARE(main.LastResultWindow(), window);
+        QCOMPARE(main.RunCommand(QStringLiteral("MiEncSeason")).kind, TCommandOutcome::Ran);
+        QVERIFY(qobject_cast<TFrmTopChapters *>(main.LastResultWindow()));
     }
 };
 
