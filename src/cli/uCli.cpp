@@ -96,7 +96,7 @@ struct TOptions {
         QStringLiteral("regroup"),
         QStringLiteral("The window's regrouping choice, by number (from 0) or text, e.g. \"ATC codes: 3 characters\" "
                        "(the top-N windows of RFEs, interventions, referrals, tests and drugs; the grouping of a distribution "
-                       "or time series: \"In weeks\", \"In groups of 5\", 7 for the fixed day boundaries ...)."),
+                       "or time series: \"In weeks\", \"In groups of 5\", \"0, 7\" for the fixed day boundaries ...)."),
         QStringLiteral("item")};
     QCommandLineOption table{
         QStringLiteral("table"),
