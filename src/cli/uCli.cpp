@@ -6,6 +6,7 @@
 #include "analyses/uMaakTop.h"
 #include "analyses/uSelectActMenu.h"
 #include "analyses/uTopFunctions.h"
+#include "analyses/uValueDistribution.h"
 #include "data/Datamod.h"
 #include "state/uErrors.h"
 #include "state/uSelectionText.h"
@@ -359,6 +360,8 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
         result = std::make_unique<TChapterResult>(ChapterBreakdown(*top));
     }
     const TResultTable table = result->Table(ViewOptions(o, *result));
+    if (const auto *values = dynamic_cast<const TValueResult *>(result.get()); values && values->Empty())
+        err << item << " counted nothing; the program opens no window for it\n";
     if (p.isSet(o.showSql))
         err << result->Provenance().Text(result->caption);
     // A table that fell back to another (a missing standard) is no answer to

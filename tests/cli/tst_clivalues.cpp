@@ -90,6 +90,16 @@ private slots:
         QCOMPARE(run.lines.last(), QStringLiteral(",Total,2,100,0,100,25,100,27,100"));
     }
 
+    // A distribution without any value: the empty table, and a note why
+    // the program shows no window.
+    void emptyDistribution()
+    {
+        const TRun run = Cli({"-d", "s", "--ages", "0-4", "MiEncTime"});
+        QCOMPARE(run.status, int(ceOk));
+        QCOMPARE(run.lines, (QStringList{",N,%,Cum %", "Total,0,,"}));
+        QVERIFY2(run.err.contains(QLatin1String("MiEncTime counted nothing")), qPrintable(run.err));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
