@@ -81,6 +81,8 @@ void TFrmTopDuration::Fill()
     ShowTable(grid, fTable);
     grid.SetStretchLastColumn(false);
     grid.AutoSizeColumns();
+    // Room for the labels in the bold of the active cell.
+    grid.SetColWidth(0, grid.ColWidth(0) + 10);
     grid.SetStretchLastColumn(true);
     FitTopWindow(*this, Toolbar);
     if (width() < kMinimumWidth)
