@@ -412,6 +412,83 @@ void WriteFrameM(TRegistryWriter &out)
     f.prescription(1003, 0, 5003, 4);
 }
 
+
+// The 11-year frame 1995-2008 (practices of 20000 ids, medication and
+// investigations): durations, intervals and doses per patient, and values
+// beyond 4500 days.
+void WriteFrame9(TRegistryWriter &out)
+{
+    TFixtureWriter f(out, '9');
+    f.patient(1, Male, 60, "1995-01-01", "2009-01-01");
+    f.patient(2, Female, 50, "1995-01-01", "2009-01-01");
+    f.patient(20001, Female, 30, "2000-01-01", "2001-01-01");
+
+    f.encounter(1, 1, "1995-01-01", Office);
+    f.line(1, 1, 9001, "K86", "K86", N);
+    f.prescription(1001, 10011, 5001, 3);  // 1500
+    f.encounter(2, 1, "1995-01-02", Office);
+    f.line(2, 2, 9001, "K86", "K86", X);
+    f.prescription(1001, 10011, 5001, 5);  // 2500
+    f.lab(6, false);
+    f.encounter(3, 1, "2008-12-30", Office);
+    f.line(3, 3, 9001, "K86", "K86", O);
+    f.prescription(1002, 10021, 5002, 1);    // 1499
+    f.prescription(1004, 10041, 5004, 100);  // millilitres: 0
+
+    f.encounter(4, 2, "2000-03-21", Office);
+    f.line(4, 4, 9002, "T90", "T90", N);
+    f.lab(6, true);
+    f.lab(1, false);
+    f.encounter(5, 2, "2000-03-22", Office);
+    f.line(5, 5, 9002, "T90", "T90", X);
+    f.prescription(1003, 0, 5003, 3);  // 1500
+    f.encounter(6, 2, "2000-03-22", Telephone);
+    f.line(6, 6, 9003, "R74", "R74", N);
+    f.prescription(1001, 10012, 5001, 3);  // 1500
+    f.lab(1, false);
+
+    f.encounter(7, 20001, "2000-06-15", Office);
+    f.line(7, 7, 9004, "U71", "U71", N);
+    f.prescription(1004, 10041, 5004, 50);  // millilitres: 0
+}
+
+// Serbia 2004 (a leap year), ICPC-2: seasons on the days they turn,
+// durations, intervals between episodes, and a listed patient without
+// encounters.
+void WriteFrameS(TRegistryWriter &out)
+{
+    TFixtureWriter f(out, 's');
+    f.patient(1, Male, 40, "2004-01-01", "2005-01-01");
+    f.patient(2, Female, 70, "2004-01-01", "2005-01-01");
+    f.patient(3, Female, 30, "2004-01-01", "2005-01-01");
+    f.patient(4, Male, 10, "2004-01-01", "2004-07-01");
+
+    f.encounter(1, 1, "2004-03-21", Office);
+    f.line(1, 1, 1001, "R74", "R74", N);
+    f.item(Rfe, "R05");
+    f.encounter(2, 1, "2004-03-22", Office);
+    f.line(2, 2, 1001, "R74", "R74", X);
+    f.encounter(3, 1, "2004-06-21", Telephone);
+    f.line(3, 3, 1002, "R74", "R05", N);
+    f.encounter(4, 1, "2004-12-21", Office);
+    f.line(4, 4, 1003, "L03", "L03", N);
+    f.line(5, 4, 1002, "R74", "R74", X);
+
+    f.encounter(5, 2, "2004-01-05", Office);
+    f.line(6, 5, 1004, "K86", "K86", X);
+    f.encounter(6, 2, "2004-01-05", HouseCall);
+    f.line(7, 6, 1004, "K86", "K86", O);
+    f.encounter(7, 2, "2004-09-22", Office);
+    f.line(8, 7, 1004, "K86", "K86", O);
+    f.line(9, 7, 1005, "T90", "T90", N);
+    f.encounter(8, 2, "2004-12-22", Office);
+    f.line(10, 8, 1005, "T90", "T90", X);
+
+    f.encounter(9, 4, "2004-02-29", Office);
+    f.line(11, 9, 1006, "H71", "H71", N);
+    f.encounter(10, 4, "2004-06-30", Office);
+    f.line(12, 10, 1007, "R74", "R74", N);
+}
 }  // namespace
 
 void WriteTestRegistry(TRegistryWriter &out)
@@ -421,6 +498,8 @@ void WriteTestRegistry(TRegistryWriter &out)
     WriteFrameT(out);
     WriteFrame4(out);
     WriteFrameM(out);
+    WriteFrame9(out);
+    WriteFrameS(out);
     for (const TFrame &frame : Frames())
         if (!out.has(QStringLiteral("patient") + frame.suffix()))
             TFixtureWriter(out, frame.code);

@@ -4,6 +4,7 @@
 #include "analyses/uMaakTop.h"
 #include "analyses/uMenuTable.h"
 #include "analyses/uStandard.h"
+#include "analyses/uValueCommands.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ bool Implemented(TRoutine routine)
     case TRoutine::StandardisedPatientYears:
     case TRoutine::DutchAgeDistribution:
     case TRoutine::CompareData:
+    case TRoutine::ValueDistribution:
+    case TRoutine::SeasonPattern:
+    case TRoutine::SeasonPatternDd:
         return true;
     default:
         return false;
@@ -63,6 +67,11 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
         return RunAgeSeriesChart(selection, DutchAgeDistributionChart);
     case TRoutine::CompareData:
         return RunCompareData(selection);
+    case TRoutine::ValueDistribution:
+        return RunValueCommand(*command, selection);
+    case TRoutine::SeasonPattern:
+    case TRoutine::SeasonPatternDd:
+        return RunSeasonCommand(*command, selection);
     default:
         return nullptr;
     }

@@ -8,6 +8,9 @@ using S = TSubject;
 constexpr TRoutine Top = TRoutine::MaakTop;
 constexpr TRoutine Dist = TRoutine::ToonSexAge;
 constexpr TRoutine Nox = TRoutine::ToonSexAgeNox;
+constexpr TRoutine Val = TRoutine::ValueDistribution;
+constexpr TRoutine Season = TRoutine::SeasonPattern;
+using W = TValueWrapper;
 
 #define CELL "18*p.sex+least(p.age div 5,17) as AgeGroup,"
 
@@ -188,6 +191,79 @@ const QVector<TCommand> &CommandTable()
         {"MiLabDd", Top, S::Lab, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "pescribed daily dose per drugs with testresult",
          "GpkNr", 8, cfLabTitle},
 
+        // Distributions of one value: counts per episode or patient,
+        // durations and intervals in days, doses per patient, and time series.
+        {"MiEpiNumEncounters", Val, S::Epi, "d.epdia", 1, "d.epid,count(distinct c.id) as Number",
+         "Distribution encounters per episode", "", vkCount, cfNone, W::PerUnit, 1, 0},
+        {"MiEpiDuration", Val, S::Epi, "d.epdia", 1, "d.epid,datediff(max(c.encdatum),min(c.encdatum)) as Number",
+         "Duration of episodes", "", vkDuration, cfNone, W::Plus1, 1, 0},
+        {"MiEpiInterval", Val, S::Epi, "d.epdia", 1, "d.EpId as Unit,c.id as ContId,c.EncDatum",
+         "Interval of encounters in episodes", "", vkInterval, cfNone, W::Intervals, 1, 0},
+        {"MiEpiIntBetween", Val, S::Epi, "d.epdia", 0,
+         "c.PatId,d.EpDia,d.EpId,min(c.EncDatum) as FirstDate,max(c.EncDatum) as LastDate",
+         "Interval between last encounter episode and first encounter of similar one", "", vkEpisodeGap, cfNone,
+         W::EpisodeGaps, 1, 0},
+        {"MiMedNumEncountersPat", Val, S::Med, "", 1, "c.patid,count(distinct c.id) as Number",
+         "Distribution number of encounters of medication per patient", "", vkCount, cfNone, W::PerUnit, 0, 1},
+        {"MiMedDurationPat", Val, S::Med, "", 1, "c.patid,datediff(max(c.encdatum),min(c.encdatum)) as Number",
+         "Duration of medication per patient", "", vkDuration, cfNone, W::Plus1, 0, 1},
+        {"MiMedIntervalPat", Val, S::Med, "", 1, "c.PatId as Unit,c.id as ContId,c.EncDatum,count(m.id) as Items",
+         "Intervals between medication per patient", "", vkInterval, cfNone, W::Intervals, 0, 1},
+        {"MiMedDDPat", Val, S::Med, "", 1, "c.PatId,m.GpkNr,m.HpkNr,m.Hoeveel",
+         "Rounded number of prescribed DD's per patient", "", vkDoses, cfNone, W::Doses, 0, 1},
+        {"MiLabNumEncountersPat", Val, S::Lab, "", 1, "c.patid,count(l.id) as Number",
+         "Distribution investigations per patient", "", vkCount, cfLabTitle, W::PerUnit, 0, 1},
+        {"MiLabDurationPat", Val, S::Lab, "", 1, "c.patid,datediff(max(c.encdatum),min(c.encdatum)) as Number",
+         "Duration of investigations per patient", "", vkDuration, cfLabTitle, W::Plus1, 0, 1},
+        {"MiLabIntervalPat", Val, S::Lab, "", 1, "c.PatId as Unit,c.id as ContId,c.EncDatum,count(l.id) as Items",
+         "Intervals between investigations per patient", "", vkInterval, cfLabTitle, W::Intervals, 0, 1},
+        {"MiEncPat", Val, S::Listed, "", 0, "p.id,count(c.id) as Number",
+         "Distribution of number of encounters per listed patient", "", vkPerListedPatient, cfNone, W::PerListed, 0,
+         2},
+        {"MiSubencPat", Val, S::ListedLines, "", 0, "p.id,count(d.id) as Number",
+         "Distribution of number of subencounters per listed patient", "", vkPerListedPatient, cfNone,
+         W::PerListed, 0, 1},
+        // Time series: "%1" in the title stands for the selected codes; the
+        // select list names the counted rows, so that their table is joined.
+        {"MiEpiTime", Val, S::Epi, "d.Epdia", 1, "c.EncDatum,d.id as Unit", "Episodes%1 over time", "",
+         vkTimeSeries, cfNone, W::None, 0, 1},
+        {"MiDiaTime", Val, S::Epi, "d.Dia", 1, "c.EncDatum,d.id as Unit", "Diagnoses%1 over time", "", vkTimeSeries,
+         cfNone, W::None, 0, 1},
+        {"MiRfeTime", Val, S::Rfe, "", 1, "c.EncDatum,itr.id as Unit", "RFEs%1 over time", "", vkTimeSeries, cfNone,
+         W::None, 0, 1},
+        {"MiHistTime", Val, S::Hist, "", 1, "c.EncDatum,ith.id as Unit", "History%1 over time", "", vkTimeSeries,
+         cfNone, W::None, 0, 1},
+        {"MiIntTime", Val, S::Int, "", 1, "c.EncDatum,iti.id as Unit", "Interventions%1 over time", "",
+         vkTimeSeries, cfNone, W::None, 0, 1},
+        {"MiRfHiTime", Val, S::RfHi, "", 1, "c.EncDatum,ito.id as Unit", "RFEs/history%1 over time", "",
+         vkTimeSeries, cfNone, W::None, 0, 1},
+        {"MiRefTime", Val, S::Ref, "", 1, "c.EncDatum,rf.id as Unit", "referals%1 over time", "", vkTimeSeries,
+         cfNone, W::None, 0, 1},
+        {"MiMedTime", Val, S::Med, "", 1, "c.EncDatum,m.id as Unit", "Medication over time", "", vkTimeSeries,
+         cfNone, W::None, 0, 1},
+        {"MiLabTime", Val, S::Lab, "", 1, "c.EncDatum,l.id as Unit", "investigations over time", "", vkTimeSeries,
+         cfLabTitle, W::None, 0, 1},
+        {"MiEncTime", Val, S::Contact, "", 2, "c.EncDatum,c.id as Unit", "Encounters over time", "", vkTimeSeries,
+         cfNone, W::None, 0, 2},
+        {"MiSubEncTime", Val, S::Episode, "", 2, "c.EncDatum,d.id as Unit", "Subencounters over time", "",
+         vkTimeSeries, cfNone, W::None, 0, 0},
+
+        // Seasonal patterns: the column tests whether a row matches the
+        // selection; the episode lines are not filtered by the codes.
+        {"MiEpiSeason", Season, S::Epi, "", 1, "Count(d.id) as Aantal", "Episodes", "d.epdia", 0, cfNone},
+        {"MiDiaSeason", Season, S::Epi, "", 1, "Count(d.id) as Aantal", "Diagnoses", "d.dia", 0, cfNone},
+        {"MiRfeSeason", Season, S::Epi, "", 1, "Count(itr.id) as Aantal", "RFEs", "itr.code", 0, cfNone},
+        {"MiIntSeason", Season, S::Epi, "", 1, "Count(iti.id) as Aantal", "Interventions", "iti.code", 0, cfNone},
+        {"MiHistSeason", Season, S::Epi, "", 1, "Count(ith.id) as Aantal", "History", "ith.code", 0, cfNone},
+        {"MiRfHiSeason", Season, S::Epi, "", 1, "Count(ito.id) as Aantal", "RFEs/history", "ito.code", 0, cfNone},
+        {"MiMedSeason", Season, S::Epi, "", 1, "Count(m.id) as Aantal", "Medication", "m.gpknr", 0, cfNone},
+        {"MiLabSeason", Season, S::Epi, "", 1, "Count(l.id) as Aantal", "investigations", "l.labcodeid", 0, cfNone},
+        {"MiRefSeason", Season, S::Epi, "", 1, "Count(rf.id) as Aantal", "Referrals", "rf.provtyp", 0, cfNone},
+        {"MiEncSeason", Season, S::Contact, "", 2, "Count(c.id) as Aantal", "Encounters", "", 0, cfNone},
+        {"MiSubEncSeason", Season, S::Episode, "", 2, "Count(d.id) as Aantal", "Subencounters", "", 0, cfNone},
+        {"MiMedSeasonDD", TRoutine::SeasonPatternDd, S::Epi, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel,count(m.id) as Aantal",
+         "Prescribed DD's", "m.gpknr", 0, cfNone},
+
         // Charts of the standard populations.
         {"MiPatStand", TRoutine::StandardisedPatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
         {"MiPatNumExpected", TRoutine::DutchAgeDistribution, S::Contact, "", 0, "", "", "", 0, cfModal},
@@ -246,6 +322,10 @@ QString ComposeStatement(const TSelection &sel, const TCommand &command, const Q
         return EpisodeQuery(sel, list, SubjectFilter(sel, QString(), TTermKind::Condition, 2, 1), false);
     case TSubject::PatAct:
         return ContactQuery(sel, list, PatientFilter(sel, 1), false);
+    case TSubject::Listed:
+        return ListedPatientQuery(sel, list, false);
+    case TSubject::ListedLines:
+        return ListedPatientQuery(sel, list, true);
     }
     return QString();
 }

@@ -4,6 +4,7 @@
 // command with its subject builder, select list, title, code column and kind.
 // The main window and tallion-cli run them through the same rows.
 
+#include "analyses/uValueDistribution.h"
 #include "state/uSelection.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ enum class TSubject {
     Contact,  // ContactQuery with SubjectFilter(empty, 2, 1)
     Episode,  // EpisodeQuery with SubjectFilter(empty, 2, 1)
     PatAct,   // ContactQuery with PatientFilter(1)
+    Listed,       // ListedPatientQuery: listed patients, encounters joined outside
+    ListedLines,  // the same with the diagnosis lines of the encounters
 };
 
 enum class TRoutine {
@@ -30,6 +33,9 @@ enum class TRoutine {
     StandardisedPatientYears,  // chart of the patient-years against the standards
     DutchAgeDistribution,      // chart of the Dutch standards
     CompareData,               // the dataframes side by side
+    ValueDistribution,         // distribution of one value (durations, time series)
+    SeasonPattern,             // rows per season, selected and other
+    SeasonPatternDd,           // defined daily doses per season
 };
 
 enum TCommandFlag : unsigned {
@@ -52,6 +58,12 @@ struct TCommand {
     const char *column;      // code column of the result
     int kind;
     unsigned flags;
+    // Value distributions: the wrapper around the statement, and whether the
+    // caption takes the codes and status letter, and the status part of its
+    // selection suffix.
+    TValueWrapper wrapper = TValueWrapper::None;
+    int appendCodes = 0;
+    int summaryMode = 0;
 };
 
 const QVector<TCommand> &CommandTable();

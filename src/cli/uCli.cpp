@@ -1,9 +1,12 @@
 #include "uCli.h"
 
 #include "analyses/uAnalyses.h"
+#include "analyses/uChapterTable.h"
 #include "analyses/uCodeLists.h"
+#include "analyses/uMaakTop.h"
 #include "analyses/uSelectActMenu.h"
 #include "analyses/uTopFunctions.h"
+#include "analyses/uValueDistribution.h"
 #include "data/Datamod.h"
 #include "state/uErrors.h"
 #include "state/uSelectionText.h"
@@ -93,15 +96,22 @@ struct TOptions {
     QCommandLineOption regroup{
         QStringLiteral("regroup"),
         QStringLiteral("The window's regrouping choice, by number (from 0) or text, e.g. \"ATC codes: 3 characters\" "
-                       "(the top-N windows of RFEs, interventions, referrals, tests and drugs)."),
+                       "(the top-N windows of RFEs, interventions, referrals, tests and drugs; the grouping of a distribution "
+                       "or time series: \"In weeks\", \"In groups of 5\", \"0, 7\" for the fixed day boundaries ...)."),
         QStringLiteral("item")};
     QCommandLineOption table{
         QStringLiteral("table"),
         QStringLiteral("The window's table type or standard, by number (from 0) or text. Top 20 per age group: "
                        "Numbers, Promillages, p1000py (p1000pat), \"Standardize to 1990\" .. \"Standardize to 2050 "
                        "exp.\", Special, and \"Per 1000 RFEs\" (episodes, diagnoses, interventions, RFE-histories) "
-                       "where the window offers it; prescriptions per episode: Numbers, \"Row percentages\"."),
+                       "where the window offers it; prescriptions per episode: Numbers, \"Row percentages\"; chapters by "
+                       "component (with --chapters): \"Comp.1, Comp.7\", \"Comp.1, Comp.2-6, Comp.7\", \"Comp.2, "
+                       "Comp.3, Comp.4-6\"."),
         QStringLiteral("item")};
+    QCommandLineOption chapters{
+        QStringLiteral("chapters"),
+        QStringLiteral("Top-N lists of ICPC codes: writes the breakdown by ICPC chapter that the window's \"A..Z\" "
+                       "button opens (by component, or per age group with --top age).")};
     QCommandLineOption format{QStringLiteral("format"), QStringLiteral("csv (default) or tsv."),
                               QStringLiteral("format")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
@@ -125,7 +135,7 @@ struct TOptions {
         parser.addHelpOption();
         parser.addOptions({list, codeTypes, dataframe, codes, codeType, sex, ages, tranches, basePopulation, status,
                            episodeCertainty, diagnosisCertainty, encounters, from, until, top, rates, ageGroups,
-                           comorbidityPeriod, comorbiditySide, perPatient, abnormal, rows, regroup, table, format,
+                           comorbidityPeriod, comorbiditySide, perPatient, abnormal, rows, regroup, table, chapters, format,
                            output, showSql, host, port, user, database, optionFile});
         parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The menu item name of the command."));
     }
@@ -340,10 +350,18 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
         throw EOptionError(QStringLiteral("%1 (%2 > %3) is not available for this dataframe and selection")
                                .arg(item, MenuPath(menus, item), MenuCaption(menus, item)));
 
-    const std::unique_ptr<TAnalysisResult> result = RunAnalysis(item, selection);
+    std::unique_ptr<TAnalysisResult> result = RunAnalysis(item, selection);
     if (!result)
         throw ETallionError(QStringLiteral("%1 gave no result").arg(item));
+    if (p.isSet(o.chapters)) {
+        const auto *top = dynamic_cast<const TTopResult *>(result.get());
+        if (!top || !HasChapterBreakdown(*top))
+            throw EOptionError(QStringLiteral("--chapters: %1 has no chapter breakdown").arg(item));
+        result = std::make_unique<TChapterResult>(ChapterBreakdown(*top));
+    }
     const TResultTable table = result->Table(ViewOptions(o, *result));
+    if (const auto *values = dynamic_cast<const TValueResult *>(result.get()); values && values->Empty())
+        err << item << " counted nothing; the program opens no window for it\n";
     if (p.isSet(o.showSql))
         err << result->Provenance().Text(result->caption);
     // A table that fell back to another (a missing standard) is no answer to

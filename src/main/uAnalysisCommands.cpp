@@ -3,12 +3,16 @@
 #include "analyses/uAnalyses.h"
 #include "analyses/uCompareData.h"
 #include "analyses/uMaakTop.h"
+#include "analyses/uChapterTable.h"
 #include "analyses/uStandard.h"
+#include "analyses/uValueDistribution.h"
 #include "main/fTopMain.h"
 #include "windows/fCompareData.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
 #include "windows/fTop40ResultAge.h"
+#include "windows/fTopChapters.h"
+#include "windows/fTopDuration.h"
 
 #include <QApplication>
 
@@ -43,7 +47,9 @@ void RunAnalysisCommand(TFrmTopMain &owner, const TCommand &command)
         RunAnalysis(QString::fromLatin1(command.item), TakeSelection());
     QApplication::beep();
     owner.SetPaneRest(result->doneText);
-    owner.ShowResultWindow(NewResultWindow(&owner, result), command.flags & cfModal);
+    // A distribution without any value opens no window.
+    if (QDialog *window = NewResultWindow(&owner, result))
+        owner.ShowResultWindow(window, command.flags & cfModal);
 }
 
 }  // namespace
@@ -65,6 +71,18 @@ QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> 
     if (auto comparison = std::dynamic_pointer_cast<const TCompareResult>(result)) {
         auto *window = new TFrmCompareData(owner);
         window->SetResult(comparison);
+        return window;
+    }
+    if (auto values = std::dynamic_pointer_cast<const TValueResult>(result)) {
+        if (values->Empty())
+            return nullptr;
+        auto *window = new TFrmTopDuration(owner);
+        window->SetResult(values);
+        return window;
+    }
+    if (auto chapters = std::dynamic_pointer_cast<const TChapterResult>(result)) {
+        auto *window = new TFrmTopChapters(owner);
+        window->SetResult(chapters);
         return window;
     }
     return nullptr;

@@ -1,6 +1,8 @@
 #include "fTop40Result.h"
 
+#include "analyses/uChapterTable.h"
 #include "analyses/uTopFunctions.h"
+#include "windows/fTopChapters.h"
 #include "windows/fTop40Chart.h"
 #include "windows/uTableView.h"
 #include "windows/uTopWindow.h"
@@ -63,11 +65,8 @@ void TFrmTop40Result::FormShow()
         fSetUp = true;
         FillTypes();
         const int kind = fResult->kind;
-        // The chapters are those of ICPC: no breakdown of referral provider
-        // types, laboratory tests or drugs.
-        const bool icpcCodes = kind != 4 && kind != 6 && kind != 7 && kind != 8;
         BtBoom->setVisible(kind == 7);
-        BtChap->setVisible(icpcCodes && !windowTitle().startsWith(QLatin1String("Referral")));
+        BtChap->setVisible(HasChapterBreakdown(*fResult));
         RunGuarded(this, [this] { VulTop(20); });
     }
     TFrmStandardGrid::FormShow();
@@ -162,9 +161,9 @@ void TFrmTop40Result::BtChartClick()
 
 void TFrmTop40Result::BtChapClick()
 {
-    const QString caption = windowTitle();
-    fChapterType = caption.startsWith(QLatin1String("RFE")) ? 1 : caption.startsWith(QLatin1String("Int")) ? 2 : 0;
-    fChapterCounts = ChapterCounters(fResult->rij, fChapterType);
+    auto *chapters = new TFrmTopChapters(this);
+    chapters->SetResult(std::make_shared<TChapterResult>(ChapterBreakdown(*fResult)));
+    chapters->show();
 }
 
 void TFrmTop40Result::BtBoomClick()

@@ -69,8 +69,7 @@ private slots:
     void BtAllClick();
     void CbTypeChange(int index);
     void BtChartClick();
-    // The chapter breakdown of the codes; the chapter window that shows it
-    // is not there yet, so the counters stay in fChapterCounts.
+    // The chapter breakdown of every code of the list, in a chapter window.
     void BtChapClick();
     // The code of the current row for the ATC tree; the tree dialog is not
     // there yet, so the code stays in fBoomCode.
@@ -81,8 +80,6 @@ private:
     TResultTable fTable;
     int FComboType = 0;
     bool fSetUp = false;
-    QVector<qint64> fChapterCounts;
-    int fChapterType = 0;
     QString fBoomCode;
     bool fBoomGeneric = false;
 };

@@ -1,8 +1,10 @@
 #include "fTop40ResultAge.h"
 
+#include "analyses/uChapterTable.h"
 #include "analyses/uTopFunctions.h"
 #include "state/uErrors.h"
 #include "windows/fTop40Chart.h"
+#include "windows/fTopChapters.h"
 #include "windows/uTableView.h"
 #include "windows/uTopWindow.h"
 
@@ -269,7 +271,10 @@ void TFrmTop40ResultAge::BtChartPMClick()
 
 void TFrmTop40ResultAge::BtChapClick()
 {
-    fChapterCounts = ChapterCountersAge(fResult->rijAge, fResult->selection.AgeGroups());
+    auto *chapters = new TFrmTopChapters(this);
+    chapters->SetResult(std::make_shared<TChapterResult>(ChapterBreakdown(*fResult)));
+    chapters->setWindowModality(Qt::ApplicationModal);
+    chapters->show();
 }
 
 void TFrmTop40ResultAge::BtBoomClick()

@@ -75,8 +75,7 @@ private slots:
     void CbStandardChange(int index);
     void BtChartClick();
     void BtChartPMClick();
-    // The chapter breakdown per age group; the chapter window takes the
-    // counters in fChapterCounts once it exists.
+    // The chapter breakdown per age group, in a modal chapter window.
     void BtChapClick();
     // The code of the current row for the ATC tree, kept in fBoomCode until
     // the tree dialog exists.
@@ -89,7 +88,6 @@ private:
     int fComboType = 0;
     TTopLayout fLayout = TTopLayout::AgeGroups;
     bool fSetUp = false;
-    QVector<qint64> fChapterCounts;
     QString fBoomCode;
     bool fBoomGeneric = false;
 };

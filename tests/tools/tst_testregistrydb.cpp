@@ -102,7 +102,7 @@ private slots:
             {"icpc1 lacks *31", "select count(*) from icpc1 where code = '*31'", 0},
             {"codes compare without case", "select count(*) from icpc1 where code = 'k86'", 1},
             {"code with a quote", "select count(*) from icpc1 where code = 'Z''1'", 1},
-            {"empty frame table", "select count(*) from labtable9", 0},
+            {"empty frame table", "select count(*) from item9", 0},
             {"standard populations", "select count(*) from standard", 18},
         };
         for (const auto &row : rows)
