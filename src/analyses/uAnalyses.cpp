@@ -3,6 +3,7 @@
 #include "analyses/uMaakTop.h"
 #include "analyses/uMenuTable.h"
 #include "analyses/uStandard.h"
+#include "analyses/uToonSexAge.h"
 
 namespace {
 
@@ -12,6 +13,10 @@ bool Implemented(TRoutine routine)
     case TRoutine::MaakTop:
     case TRoutine::StandardisedPatientYears:
     case TRoutine::DutchAgeDistribution:
+    case TRoutine::ToonSexAge:
+    case TRoutine::ToonSexAgeNox:
+    case TRoutine::PatientYears:
+    case TRoutine::ListedPatients:
         return true;
     default:
         return false;
@@ -59,6 +64,11 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
         return RunAgeSeriesChart(selection, StandardisedPatientYearsChart);
     case TRoutine::DutchAgeDistribution:
         return RunAgeSeriesChart(selection, DutchAgeDistributionChart);
+    case TRoutine::ToonSexAge:
+    case TRoutine::ToonSexAgeNox:
+    case TRoutine::PatientYears:
+    case TRoutine::ListedPatients:
+        return RunSexAgeCommand(*command, selection);
     default:
         return nullptr;
     }

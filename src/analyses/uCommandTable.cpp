@@ -188,6 +188,10 @@ const QVector<TCommand> &CommandTable()
         {"MiLabDd", Top, S::Lab, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel", "pescribed daily dose per drugs with testresult",
          "GpkNr", 8, cfLabTitle},
 
+        // The population itself by sex and age.
+        {"MiPatYears", TRoutine::PatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
+        {"MiPatNum", TRoutine::ListedPatients, S::Contact, "", 0, "", "", "", 0, cfNone},
+
         // Charts of the standard populations.
         {"MiPatStand", TRoutine::StandardisedPatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
         {"MiPatNumExpected", TRoutine::DutchAgeDistribution, S::Contact, "", 0, "", "", "", 0, cfModal},

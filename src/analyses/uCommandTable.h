@@ -29,6 +29,8 @@ enum class TRoutine {
     ToonSexAgeNox,
     StandardisedPatientYears,  // chart of the patient-years against the standards
     DutchAgeDistribution,      // chart of the Dutch standards
+    PatientYears,              // the patient-years per sex and age
+    ListedPatients,            // the listed patients per sex and age
 };
 
 enum TCommandFlag : unsigned {

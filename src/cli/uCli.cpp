@@ -100,7 +100,9 @@ struct TOptions {
         QStringLiteral("The window's table type or standard, by number (from 0) or text. Top 20 per age group: "
                        "Numbers, Promillages, p1000py (p1000pat), \"Standardize to 1990\" .. \"Standardize to 2050 "
                        "exp.\", Special, and \"Per 1000 RFEs\" (episodes, diagnoses, interventions, RFE-histories) "
-                       "where the window offers it; prescriptions per episode: Numbers, \"Row percentages\"."),
+                       "where the window offers it; prescriptions per episode: Numbers, \"Row percentages\". Sex-age "
+                       "window (distributions of events): None, 1990 .. \"2050 exp.\", \"USA 2000\", \"Malta 2002\", "
+                       "\"EU 2005\", the standard population of direct standardisation."),
         QStringLiteral("item")};
     QCommandLineOption format{QStringLiteral("format"), QStringLiteral("csv (default) or tsv."),
                               QStringLiteral("format")};
@@ -221,7 +223,8 @@ int ChoiceItem(const QString &option, const QString &value, const QStringList &i
         throw EOptionError(QStringLiteral("--%1: this window has no such choice").arg(option));
     bool number = false;
     int index = value.trimmed().toInt(&number);
-    if (!number) {
+    // A number that is no item may be an item's text ("2000").
+    if (!number || index < 0 || index >= items.size()) {
         index = -1;
         for (int i = 0; i < items.size() && index < 0; ++i)
             if (items.at(i).compare(value.trimmed(), Qt::CaseInsensitive) == 0)
