@@ -450,6 +450,7 @@ TAgeSeriesChart TSexAgeResult::ExpectedOverTime() const
 {
     TAgeSeriesChart chart;
     chart.title = caption;
+    chart.leftAxisTitle = QStringLiteral("Expected per 1000 persons");
     chart.seriesTitles = AgeGroupLabels(figures.groups);
     chart.values = QVector<QVector<double>>(figures.groups);
     for (const QString &year : DutchYears()) {

@@ -4,6 +4,8 @@
 #include "analyses/uMaakTop.h"
 #include "analyses/uStandard.h"
 #include "main/fTopMain.h"
+#include "analyses/uToonSexAge.h"
+#include "windows/fFqSexAge.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
 #include "windows/fTop40ResultAge.h"
@@ -56,6 +58,11 @@ QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> 
         }
         auto *window = new TFrmTop40ResultAge(owner);
         window->SetResult(top);
+        return window;
+    }
+    if (auto sexAge = std::dynamic_pointer_cast<const TSexAgeResult>(result)) {
+        auto *window = new TFrmFqSexAge(owner);
+        window->SetResult(sexAge);
         return window;
     }
     if (auto chart = std::dynamic_pointer_cast<const TAgeSeriesResult>(result))
