@@ -190,6 +190,30 @@ private slots:
         QCOMPARE(t.decimals.at(1), 1);
     }
 
+    // Without a code selected, a subject's distribution counts its own rows,
+    // not the diagnosis lines (dataframe "1": 4 referrals, 9 prescriptions,
+    // 7 investigations).
+    void subjectRows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<double>("men");
+        QTest::addColumn<double>("women");
+        QTest::newRow("referrals") << "MiRefNum" << 2.0 << 2.0;
+        QTest::newRow("prescriptions") << "MiMedNum" << 6.0 << 3.0;
+        QTest::newRow("investigations") << "MiLabNum" << 3.0 << 4.0;
+    }
+
+    void subjectRows()
+    {
+        QFETCH(QString, item);
+        QFETCH(double, men);
+        QFETCH(double, women);
+        const auto result = Run(DefaultSelection(QLatin1Char('1')), qPrintable(item));
+        const TResultTable t = Table(*result);
+        QCOMPARE(t.total.at(1).Value(), men);
+        QCOMPARE(t.total.at(4).Value(), women);
+    }
+
     // Kind 0: the population with its row percentages, which add up to 100.
     void population_data()
     {
