@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "analyses/uAnalyses.h"
+#include "main/fTopMain.h"
 #include "main/uAnalysisCommands.h"
 #include "state/uSelection.h"
 #include "state/uSelectionText.h"
@@ -151,6 +152,35 @@ private slots:
         std::unique_ptr<TFrmTop40Chart> old(w->NewTimeChart());
         QCOMPARE(old->Series(1)->Points().at(2).y, 1.0);
         QCOMPARE(old->Series(0)->Points().at(0).y, 0.0);
+    }
+
+    // The menu commands open the window through the main window's command
+    // wrapper.
+    void menuCommands_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("episodes") << "MiEpiNum" << "Sexage distribution episodetitles NX";
+        QTest::newRow("patient-years") << "MiPatYears" << "Distribution patientyears";
+        QTest::newRow("listed patients") << "MiPatNum" << "Distribution patients";
+        QTest::newRow("active patients") << "MiPatAct" << "Sexage distribution active patients";
+        QTest::newRow("sub-encounters") << "MiSubEncNum" << "Sexage distribution subencounters";
+    }
+
+    void menuCommands()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
+        auto main = std::make_unique<TFrmTopMain>();
+        main->SetHeadless(true);
+        main->FormShow();
+        QCOMPARE(main->RunCommand(item).kind, TCommandOutcome::Ran);
+        auto *window = qobject_cast<TFrmFqSexAge *>(main->LastResultWindow());
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), caption);
+        QVERIFY(window->Table().RowCount() > 0);
+        window->close();
     }
 };
 
