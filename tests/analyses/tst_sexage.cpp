@@ -1,11 +1,9 @@
 // The sex-age distributions and their tables against the figures of the test
-// registry's dataframe "j" (1996-1998), counted by hand
-// (tools/TEST-REGISTRY.md):
-//   1  woman 67  1996-01-01 .. 1999-01-01  cell 31 (7 groups: 12)  1096 days
-//   2  man 40    1996-01-01 .. 1998-01-01  cell 8                   731 days
-//   3  woman 42  1997-01-01 .. 1999-01-01  cell 26                  730 days
-//   4  man 8     1996-01-01 .. 1997-01-01  cell 1                   366 days
-//   5  man 41    1996-01-01 .. 1996-07-01  cell 8, no encounters    182 days
+// registry's dataframe "j" (one-year frames 1996-1998), counted by hand
+// (tools/TEST-REGISTRY.md). Listed days per cell: 1 (boy of 8) 366, 8 (men
+// of 40 and 41) 913, 26 (woman of 42) 730, 31 (woman of 67; 7 groups: 12)
+// 1096; per year 1996 cells 1, 8, 31: 366, 548, 366; 1997 cells 8, 26, 31:
+// 365 each; 1998 cells 26, 31: 365 each.
 
 #include "TestSupport.h"
 
@@ -64,8 +62,8 @@ class TestSexAge : public QObject {
 private slots:
     void initTestCase() { REQUIRE_TEST_REGISTRY(); }
 
-    // Episode lines without O lines: woman 67 lines 1-4, man 40 lines 5-7,
-    // woman 42 line 8 (line 9 is O), boy 8 line 10; the rates per
+    // Episode lines without O lines: woman 67 lines 1-4 (line 11 is O), men
+    // 40 lines 5-7, women 42 lines 8-9, boy 8 line 10; the rates per
     // patient-year of the whole registrations.
     void episodes()
     {
@@ -78,36 +76,37 @@ private slots:
         QCOMPARE(t.RowCount(), 18);
         QCOMPARE(t.At(0, 8).text, QStringLiteral("40-44"));
         QCOMPARE(Value(t, 1, 8), 3.0);
-        QCOMPARE(Value(t, 4, 8), 1.0);
-        QCOMPARE(Value(t, 7, 8), 4.0);
+        QCOMPARE(Value(t, 4, 8), 2.0);
+        QCOMPARE(Value(t, 7, 8), 5.0);
         QCOMPARE(Value(t, 2, 8), 75.0);
-        QCOMPARE(Value(t, 5, 8), 20.0);
-        QCOMPARE(Value(t, 8, 8), 400.0 / 9);
+        QCOMPARE(Value(t, 5, 8), 200.0 / 6);
+        QCOMPARE(Value(t, 8, 8), 50.0);
         QCOMPARE(Value(t, 3, 8), 3 / Years(913));
-        QCOMPARE(Value(t, 6, 8), 1 / Years(730));
-        QCOMPARE(Value(t, 9, 8), 4 / Years(913 + 730));
+        QCOMPARE(Value(t, 6, 8), 2 / Years(730));
+        QCOMPARE(Value(t, 9, 8), 5 / Years(913 + 730));
         QCOMPARE(Value(t, 4, 13), 4.0);
         QCOMPARE(Value(t, 1, 1), 1.0);
         QVERIFY(t.At(3, 0).IsEmpty());  // no population: no rate
         QCOMPARE(t.total.at(0).text, QStringLiteral("Total"));
         QCOMPARE(t.total.at(1).Value(), 4.0);
-        QCOMPARE(t.total.at(4).Value(), 5.0);
-        QCOMPARE(t.total.at(7).Value(), 9.0);
+        QCOMPARE(t.total.at(4).Value(), 6.0);
+        QCOMPARE(t.total.at(7).Value(), 10.0);
         QCOMPARE(t.total.at(2).Value(), 100.0);
         QCOMPARE(t.total.at(3).Value(), 4 / Years(366 + 913));
-        QCOMPARE(t.total.at(6).Value(), 5 / Years(730 + 1096));
-        QCOMPARE(t.total.at(9).Value(), 9 / Years(3105));
+        QCOMPARE(t.total.at(6).Value(), 6 / Years(730 + 1096));
+        QCOMPARE(t.total.at(9).Value(), 10 / Years(3105));
         QCOMPARE(result->caption, QStringLiteral("Sexage distribution episodetitles NX"));
     }
 
-    // A patient counts once per cell: the man of 40 has three lines.
+    // A patient counts once per cell: the men of 40 (ids 2 and 100002) have
+    // three lines, two of them at one encounter.
     void patientsOncePerCell()
     {
         const auto result = Run(Japan(), "MiEpiNumPat");
         const TResultTable t = Table(*result);
-        QCOMPARE(Value(t, 1, 8), 1.0);
-        QCOMPARE(Value(t, 4, 13), 1.0);
-        QCOMPARE(t.total.at(7).Value(), 4.0);
+        QCOMPARE(Value(t, 1, 8), 2.0);
+        QCOMPARE(Value(t, 4, 13), 3.0);
+        QCOMPARE(t.total.at(7).Value(), 8.0);
         QCOMPARE(result->caption, QStringLiteral("Sexage distribution patient with episode"));
     }
 
@@ -123,7 +122,8 @@ private slots:
         QCOMPARE(t.RowCount(), 7);
         QCOMPARE(t.At(0, 5).text, QStringLiteral("65-74"));
         QCOMPARE(Value(t, 4, 5), 4.0);
-        QCOMPARE(Value(t, 1, 3), 3.0);  // 25-44: the man of 40
+        QCOMPARE(Value(t, 1, 3), 3.0);  // 25-44: the men of 40
+        QCOMPARE(Value(t, 4, 3), 2.0);  // and the women of 42
         QCOMPARE(Value(t, 3, 3), 3 / Years(913));
     }
 
@@ -137,8 +137,8 @@ private slots:
         QTest::addColumn<double>("menRate");
         QTest::newRow("unfiltered") << 0 << false << "ppy" << 3 / Years(366 + 913);
         QTest::newRow("one code") << 0 << true << "p1000py" << 3000 / Years(366 + 913);
-        QTest::newRow("per patient") << 1 << false << "ppat" << 3 / 3.0;
-        QTest::newRow("per 1000 patients") << 1 << true << "p1000pat" << 3000 / 3.0;
+        QTest::newRow("per patient") << 1 << false << "ppat" << 3 / 4.0;
+        QTest::newRow("per 1000 patients") << 1 << true << "p1000pat" << 3000 / 4.0;
     }
 
     void rateHeader()
@@ -151,12 +151,12 @@ private slots:
         selection.setting.fSexAgeType = rates;
         if (code)
             SelectCodes(selection, {"K86"});
-        // Encounters: men 3 (2 + 1), women 6 (4 + 2), whatever the code.
+        // Encounters: men 3, women 7, whatever the code; 4 men listed.
         const auto result = Run(selection, "MiEncNum");
         const TResultTable t = Table(*result);
         QCOMPARE(t.header.at(3), QStringLiteral("Men ") + header);
         QCOMPARE(t.total.at(1).Value(), 3.0);
-        QCOMPARE(t.total.at(4).Value(), 6.0);
+        QCOMPARE(t.total.at(4).Value(), 7.0);
         QCOMPARE(t.total.at(3).Value(), menRate);
         if (!code)
             QCOMPARE(result->caption, QStringLiteral("Sexage distribution encounters"));
@@ -221,9 +221,9 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<double>("men");
         QTest::addColumn<double>("women");
-        QTest::newRow("listed") << "MiPatNum" << "Distribution patients" << 2.0 << 1.0;
+        QTest::newRow("listed") << "MiPatNum" << "Distribution patients" << 3.0 << 2.0;
         QTest::newRow("patient-years") << "MiPatYears" << "Distribution patientyears" << Years(913) << Years(730);
-        QTest::newRow("active") << "MiPatAct" << "Sexage distribution active patients" << 1.0 << 1.0;
+        QTest::newRow("active") << "MiPatAct" << "Sexage distribution active patients" << 2.0 << 2.0;
     }
 
     void population()
@@ -248,8 +248,9 @@ private slots:
         QCOMPARE(t.total.at(3).Value() + t.total.at(6).Value(), 100.0);
     }
 
-    // New against old episode lines: N women 67 2, man 40 2, woman 42 1,
-    // boy 1; X woman 67 2, man 40 1. Rates per 1000 of the whole period.
+    // New against old episode lines: N women 67 2, men 40 2, women 42 1,
+    // boy 1; X women 67 2, men 40 1, women 42 1. Rates per 1000 of the
+    // whole period.
     void newAndOld()
     {
         TSelection selection = Japan();
@@ -268,15 +269,15 @@ private slots:
         QCOMPARE(Value(t, 7, 19), 6.0);
         QCOMPARE(Value(t, 4, 34), 2.0);
         QCOMPARE(Value(t, 1, 29), 1.0);
-        QCOMPARE(Value(t, 7, 39), 3.0);
+        QCOMPARE(Value(t, 7, 39), 4.0);
         QCOMPARE(Value(t, 4, 54), 4.0);
         QCOMPARE(t.total.at(1).Value(), 4.0);
-        QCOMPARE(t.total.at(4).Value(), 5.0);
-        QCOMPARE(t.total.at(9).Value(), 9000 / Years(3105));
+        QCOMPARE(t.total.at(4).Value(), 6.0);
+        QCOMPARE(t.total.at(9).Value(), 10000 / Years(3105));
 
         SelectCodes(selection, {"K86"});
         const auto k86 = Run(selection, "MiEpiSexage");
-        QCOMPARE(k86->caption, QStringLiteral("Episodes incident (N) and restprevalent (X) K86 NX (n=6)"));
+        QCOMPARE(k86->caption, QStringLiteral("Episodes incident (N) and restprevalent (X) K86 NX (n=7)"));
         QCOMPARE(k86->figures.numbers.at(0).at(31), 1.0);
         QCOMPARE(k86->figures.numbers.at(1).at(31), 2.0);
     }
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(Value(t, 7, 19), 4.0);
         QCOMPARE(t.total.at(1).Value(), 3.0);
         QCOMPARE(t.total.at(3).Value(), 3 / Years(914 + 365));
-        QCOMPARE(t.total.at(6).Value(), 6 / Years(1826));
+        QCOMPARE(t.total.at(6).Value(), 7 / Years(1826));
         QCOMPARE(result->TableChoices().first(), QStringLiteral("All ages"));
     }
 
@@ -321,12 +322,13 @@ private slots:
         const TResultTable t = Table(*result);
         QCOMPARE(t.RowCount(), 2 * 20);
         QCOMPARE(t.At(0, 0).text, QStringLiteral("1997"));
-        QCOMPARE(Value(t, 4, 14), 1.0);
-        QCOMPARE(Value(t, 6, 14), 1 / Years(365));
-        QCOMPARE(t.total.at(7).Value(), 5.0);
+        QCOMPARE(Value(t, 4, 14), 2.0);
+        QCOMPARE(Value(t, 6, 14), 2 / Years(365));
+        QCOMPARE(t.total.at(7).Value(), 6.0);
     }
 
-    // A patient seen on two dates of one year counts once in that year.
+    // A patient seen on two dates of one year counts once in that year
+    // (1996: lines 1 and 2; 1997: lines 3 and 11).
     void perYearPatients()
     {
         TSelection selection = Japan();
@@ -395,7 +397,7 @@ private slots:
         QCOMPARE(rates.at(1).at(8), 0.0);
         QCOMPARE(events->RatesGraphCaption(), events->caption + QStringLiteral(" ppy"));
         const auto listed = Run(Japan(), "MiPatNum");
-        QCOMPARE(listed->RatesGraph().at(0).at(8), 2 * 1000.0 / 5);
+        QCOMPARE(listed->RatesGraph().at(0).at(8), 3 * 1000.0 / 9);
         QCOMPARE(listed->RatesGraphCaption(), QStringLiteral("Distribution patients, per 1000 overall"));
     }
 };
