@@ -7,7 +7,6 @@
 #include "analyses/uToonSexAge.h"
 
 #include "analyses/uStandard.h"
-#include "state/uErrors.h"
 
 namespace {
 
@@ -82,7 +81,8 @@ public:
                                                        : QStringList{QStringLiteral("New"), QStringLiteral("Old")};
             for (int slot = 0; slot < 2; ++slot) {
                 Label(names.at(slot));
-                const QVector<TTableCell> total = AddBlock(Block(f.numbers.value(slot), base, f.groups), QStringLiteral("Total"));
+                const QVector<TTableCell> total =
+                    AddBlock(Block(f.numbers.value(slot), base, f.groups), QStringLiteral("Total"));
                 fTable.rows << total;
             }
             Label(QStringLiteral("Total"));
@@ -90,15 +90,16 @@ public:
         } else if (f.perYear) {
             for (int slot = 0; slot < f.numbers.size(); ++slot) {
                 Label(QString::number(f.firstYear + slot));
-                const QVector<TTableCell> total =
-                    AddBlock(Block(f.numbers.at(slot), f.population.value(slot), f.groups), QStringLiteral(" Total year"));
+                const TBlock year = Block(f.numbers.at(slot), f.population.value(slot), f.groups);
+                const QVector<TTableCell> total = AddBlock(year, QStringLiteral(" Total year"));
                 fTable.rows << total;
             }
             // The sums over all years against the summed denominators.
             const TBlock all = Block(SlotSum(f.numbers, cells), SlotSum(f.population, cells), f.groups);
             fTable.total = TotalRow(all, QStringLiteral("Total"));
         } else {
-            fTable.total = AddBlock(Block(f.numbers.value(0), f.population.value(0), f.groups), QStringLiteral("Total"));
+            const TBlock block = Block(f.numbers.value(0), f.population.value(0), f.groups);
+            fTable.total = AddBlock(block, QStringLiteral("Total"));
         }
         fTable.entries = fTable.RowCount();
         return fTable;

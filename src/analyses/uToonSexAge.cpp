@@ -136,9 +136,10 @@ std::unique_ptr<TSexAgeResult> ToonSexAge(const TSelection &snapshot, const QStr
     const QString statement = SexAgeStatement(sql, f.perYear, doseWeighted);
     const bool perYear = f.perYear;
     const int firstYear = f.firstYear;
-    result->eventCount = CountRows(statement, doseWeighted, f.groups, f.numbers, [perYear, firstYear](const TTopQuery &q) {
+    const auto yearSlot = [perYear, firstYear](const TTopQuery &q) {
         return perYear ? int(q.AsInteger(QStringLiteral("Jaar"))) - firstYear : 0;
-    });
+    };
+    result->eventCount = CountRows(statement, doseWeighted, f.groups, f.numbers, yearSlot);
 
     result->caption = SexAgeCaption(selection, subject);
     result->statements << statement << SexAgeNrStatement(selection, selection.frame.DenominatorMode());
@@ -196,8 +197,9 @@ std::unique_ptr<TSexAgeResult> PopulationDistribution(const TSelection &snapshot
     f.numbers = selection.Convert(patientYears ? frame.PatSexAgeNr() : frame.SexAgeNr());
     f.population = Denominators(selection);
 
-    result->caption = (patientYears ? QStringLiteral("Distribution patientyears") : QStringLiteral("Distribution patients")) +
-                      SelectieTekst(selection, 0, false);
+    const QString title = patientYears ? QStringLiteral("Distribution patientyears")
+                                       : QStringLiteral("Distribution patients");
+    result->caption = title + SelectieTekst(selection, 0, false);
     result->statements << SexAgeNrStatement(selection, frame.DenominatorMode());
     result->doneText = QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed());
     return result;

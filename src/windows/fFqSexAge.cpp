@@ -55,7 +55,8 @@ TFrmFqSexAge::TFrmFqSexAge(QWidget *owner) : TFrmStandardGrid(owner)
                                        QStringLiteral("Expected numbers in the Dutch population over time")),
                          "BtStandGraph");
     RzSpacer2 = Named(NewToolSpacer(Toolbar, false), "RzSpacer2");
-    BtChart = Named(NewToolButton(Toolbar, QStringLiteral("&Chart"), QStringLiteral("Chart of the numbers")), "BtChart");
+    BtChart = Named(NewToolButton(Toolbar, QStringLiteral("&Chart"), QStringLiteral("Chart of the numbers")),
+                    "BtChart");
     BtChart->setIcon(ChartIcon());
     BtChartPrev = Named(NewToolButton(Toolbar, QStringLiteral("Chart per &1000"), QStringLiteral("Chart of the rates")),
                         "BtChartPrev");
