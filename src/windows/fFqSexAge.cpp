@@ -110,6 +110,8 @@ void TFrmFqSexAge::SetUpControls()
         CbStand->setVisible(!items.isEmpty());
     }
     LbStand->setVisible(!CbStand->isHidden() && !f.perYear);
+    CbStand->setToolTip(f.perYear ? QStringLiteral("The age group that the chart over time shows")
+                                  : QStringLiteral("Direct standardisation on a standard population"));
     BtStandGraph->setVisible(fResult->Standardisable());
     RzSpacer1->setVisible(!CbStand->isHidden());
     if (f.kind != skPopulation)
