@@ -40,10 +40,12 @@ const QVector<TCommand> &CommandTable()
         {"MiHistNumEnc", Dist, S::Hist, "", 1, CELL "count(distinct c.id) as aantal", "encounters with history", "",
          0, cfNone},
         {"MiRfHiNum", Dist, S::RfHi, "", 1, CELL "count(ito.id) as Aantal", "RFEs/history", "", 0, cfNone},
-        {"MiRfHiNumPat", Dist, S::RfHi, "", 1, CELL "count(distinct c.patid) as Aantal", "patients with RFE/history",
-         "", 0, cfNone},
-        {"MiRfHiNumEnc", Dist, S::RfHi, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with RFE/history",
-         "", 0, cfNone},
+        // The RFE/history menu runs without a code selected: the item is
+        // named so that only patients and encounters with one count.
+        {"MiRfHiNumPat", Dist, S::RfHi, "", 1, CELL "count(distinct if(ito.id is null,null,c.patid)) as Aantal",
+         "patients with RFE/history", "", 0, cfNone},
+        {"MiRfHiNumEnc", Dist, S::RfHi, "", 1, CELL "count(distinct if(ito.id is null,null,c.id)) as Aantal",
+         "encounters with RFE/history", "", 0, cfNone},
         {"MiIntNum", Dist, S::Int, "", 1, CELL "count(iti.id) as aantal", "interventions", "", 0, cfNone},
         {"MiIntNumPat", Dist, S::Int, "", 1, CELL "count(distinct c.patid) as aantal", "patients with interventions",
          "", 0, cfNone},

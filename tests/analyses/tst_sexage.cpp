@@ -192,7 +192,8 @@ private slots:
 
     // Without a code selected, a subject's distribution counts its own rows,
     // not the diagnosis lines (dataframe "1": 4 referrals, 9 prescriptions,
-    // 7 investigations).
+    // 7 investigations, 19 RFE and history items; 9 of the 12 patients and
+    // 15 of the 34 encounters have an RFE or history item).
     void subjectRows_data()
     {
         QTest::addColumn<QString>("item");
@@ -201,6 +202,9 @@ private slots:
         QTest::newRow("referrals") << "MiRefNum" << 2.0 << 2.0;
         QTest::newRow("prescriptions") << "MiMedNum" << 6.0 << 3.0;
         QTest::newRow("investigations") << "MiLabNum" << 3.0 << 4.0;
+        QTest::newRow("RFE/history items") << "MiRfHiNum" << 11.0 << 8.0;
+        QTest::newRow("patients with RFE/history") << "MiRfHiNumPat" << 4.0 << 5.0;
+        QTest::newRow("encounters with RFE/history") << "MiRfHiNumEnc" << 8.0 << 7.0;
     }
 
     void subjectRows()
