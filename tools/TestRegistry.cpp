@@ -491,6 +491,50 @@ void WriteFrameS(TRegistryWriter &out)
 }
 }  // namespace
 
+// Dataframe "j": the sex-age distributions. One-year frames: a woman of 67
+// listed in all three years (ids 1, 100001, 200001), a man of 40 in 1996
+// and 1997 with two lines at one encounter, a woman of 42 in 1997 and 1998,
+// a boy of 8 in 1996, and a man of 41 listed half of 1996 without
+// encounters.
+void WriteFrameJ(TRegistryWriter &out)
+{
+    TFixtureWriter f(out, 'j');
+    f.patient(1, Female, 67, "1996-01-01", "1997-01-01");
+    f.patient(2, Male, 40, "1996-01-01", "1997-01-01");
+    f.patient(4, Male, 8, "1996-01-01", "1997-01-01");
+    f.patient(5, Male, 41, "1996-01-01", "1996-07-01");
+    f.patient(100001, Female, 67, "1997-01-01", "1998-01-01");
+    f.patient(100002, Male, 40, "1997-01-01", "1998-01-01");
+    f.patient(100003, Female, 42, "1997-01-01", "1998-01-01");
+    f.patient(200001, Female, 67, "1998-01-01", "1999-01-01");
+    f.patient(200003, Female, 42, "1998-01-01", "1999-01-01");
+
+    f.encounter(1, 1, "1996-03-01", Office);
+    f.line(1, 1, 701, "K86", "K86", N);
+    f.encounter(2, 1, "1996-09-01", Office);
+    f.line(2, 2, 701, "K86", "K86", X);
+    f.encounter(3, 100001, "1997-03-01", Office);
+    f.line(3, 3, 711, "K86", "K86", X);
+    f.encounter(4, 200001, "1998-03-01", Office);
+    f.line(4, 4, 702, "R74", "R74", N);
+    f.item(Rfe, "R05");
+    f.encounter(5, 2, "1996-05-01", Office);
+    f.line(5, 5, 703, "R74", "R74", N);
+    f.item(Rfe, "R05");
+    f.line(6, 5, 704, "K86", "K86", N);
+    f.encounter(6, 100002, "1997-05-01", Office);
+    f.line(7, 6, 714, "K86", "K86", X);
+    f.encounter(7, 100003, "1997-06-01", Office);
+    f.line(8, 7, 705, "K86", "K86", N);
+    f.encounter(8, 200003, "1998-06-01", HouseCall);
+    f.line(9, 8, 715, "K86", "K86", X);
+    f.encounter(9, 4, "1996-02-01", Office);
+    f.line(10, 9, 706, "R74", "R74", N);
+    f.item(Rfe, "R05");
+    f.encounter(10, 100001, "1997-10-01", Office);
+    f.line(11, 10, 711, "K86", "K86", O);
+}
+
 void WriteTestRegistry(TRegistryWriter &out)
 {
     WriteReference(out);
@@ -500,6 +544,7 @@ void WriteTestRegistry(TRegistryWriter &out)
     WriteFrameM(out);
     WriteFrame9(out);
     WriteFrameS(out);
+    WriteFrameJ(out);
     for (const TFrame &frame : Frames())
         if (!out.has(QStringLiteral("patient") + frame.suffix()))
             TFixtureWriter(out, frame.code);

@@ -5,6 +5,7 @@
 #include "analyses/uMenuTable.h"
 #include "analyses/uStandard.h"
 #include "analyses/uValueCommands.h"
+#include "analyses/uToonSexAge.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ bool Implemented(TRoutine routine)
     case TRoutine::ValueDistribution:
     case TRoutine::SeasonPattern:
     case TRoutine::SeasonPatternDd:
+    case TRoutine::ToonSexAge:
+    case TRoutine::ToonSexAgeNox:
+    case TRoutine::PatientYears:
+    case TRoutine::ListedPatients:
         return true;
     default:
         return false;
@@ -72,6 +77,11 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
     case TRoutine::SeasonPattern:
     case TRoutine::SeasonPatternDd:
         return RunSeasonCommand(*command, selection);
+    case TRoutine::ToonSexAge:
+    case TRoutine::ToonSexAgeNox:
+    case TRoutine::PatientYears:
+    case TRoutine::ListedPatients:
+        return RunSexAgeCommand(*command, selection);
     default:
         return nullptr;
     }

@@ -20,6 +20,8 @@ const QVector<TCommand> &CommandTable()
 {
     static const QVector<TCommand> table = {
         // Distributions by sex and age: the title column holds the subject word.
+        // Events of a subject table count that table's rows, so that the
+        // table is joined also when no code of it is selected.
         {"MiEpiNum", Dist, S::Epi, "d.EpDia", 1, CELL "count(*) as Aantal", "episodetitles", "", 0, cfClearOBit},
         {"MiEpiNumPat", Dist, S::Epi, "d.EpDia", 1, CELL "count(distinct c.patid) as Aantal", "patient with episode",
          "", 0, cfNone},
@@ -40,29 +42,31 @@ const QVector<TCommand> &CommandTable()
          0, cfNone},
         {"MiHistNumEnc", Dist, S::Hist, "", 1, CELL "count(distinct c.id) as aantal", "encounters with history", "",
          0, cfNone},
-        {"MiRfHiNum", Dist, S::RfHi, "", 1, CELL "count(*) as Aantal", "RFEs/history", "", 0, cfNone},
-        {"MiRfHiNumPat", Dist, S::RfHi, "", 1, CELL "count(distinct c.patid) as Aantal", "patients with RFE/history",
-         "", 0, cfNone},
-        {"MiRfHiNumEnc", Dist, S::RfHi, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with RFE/history",
-         "", 0, cfNone},
+        {"MiRfHiNum", Dist, S::RfHi, "", 1, CELL "count(ito.id) as Aantal", "RFEs/history", "", 0, cfNone},
+        // The RFE/history menu runs without a code selected: the item is
+        // named so that only patients and encounters with one count.
+        {"MiRfHiNumPat", Dist, S::RfHi, "", 1, CELL "count(distinct if(ito.id is null,null,c.patid)) as Aantal",
+         "patients with RFE/history", "", 0, cfNone},
+        {"MiRfHiNumEnc", Dist, S::RfHi, "", 1, CELL "count(distinct if(ito.id is null,null,c.id)) as Aantal",
+         "encounters with RFE/history", "", 0, cfNone},
         {"MiIntNum", Dist, S::Int, "", 1, CELL "count(iti.id) as aantal", "interventions", "", 0, cfNone},
         {"MiIntNumPat", Dist, S::Int, "", 1, CELL "count(distinct c.patid) as aantal", "patients with interventions",
          "", 0, cfNone},
         {"MiIntNumEnc", Dist, S::Int, "", 1, CELL "count(distinct c.id) as aantal", "encounters with interventions",
          "", 0, cfNone},
-        {"MiRefNum", Dist, S::Ref, "", 1, CELL "count(*) as Aantal", "referrals", "", 0, cfNone},
+        {"MiRefNum", Dist, S::Ref, "", 1, CELL "count(rf.id) as Aantal", "referrals", "", 0, cfNone},
         {"MiRefNumPat", Dist, S::Ref, "", 1, CELL "count(distinct c.patid) as Aantal", "patient with referrals", "", 0,
          cfNone},
         {"MiRefNumEnc", Dist, S::Ref, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with referrals", "", 0,
          cfNone},
-        {"MiMedNum", Dist, S::Med, "", 1, CELL "count(*) as Aantal", "medication", "", 0, cfNone},
+        {"MiMedNum", Dist, S::Med, "", 1, CELL "count(m.id) as Aantal", "medication", "", 0, cfNone},
         {"MiMedNumPat", Dist, S::Med, "", 1, CELL "count(distinct c.patid) as Aantal", "patients with medication", "",
          0, cfNone},
         {"MiMedNumEnc", Dist, S::Med, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with medication", "",
          0, cfNone},
         {"MiMedNumDd", Dist, S::Epi, "", 1, CELL "m.GpkNr,m.HpkNr,m.Hoeveel,count(*) as Aantal", "medication", "", 0,
          cfDdd},
-        {"MiLabNum", Dist, S::Lab, "", 1, CELL "count(*) as Aantal", "investigations", "", 0, cfLabTitle},
+        {"MiLabNum", Dist, S::Lab, "", 1, CELL "count(l.id) as Aantal", "investigations", "", 0, cfLabTitle},
         {"MiLabNumPat", Dist, S::Lab, "", 1, CELL "count(distinct c.patid) as Aantal", "patients with investigations",
          "", 0, cfLabTitle},
         {"MiLabNumEnc", Dist, S::Lab, "", 1, CELL "count(distinct c.id) as Aantal", "encounters with investigations",
@@ -81,7 +85,7 @@ const QVector<TCommand> &CommandTable()
          "Code", 0, cfNone},
         {"MiHistSexage", Nox, S::Hist, "", 1, "d.Nox," CELL "count(ith.code) as Aantal",
          "History by new (N) and old (X,O)", "Code", 0, cfNone},
-        {"MiRfHiSexage", Nox, S::RfHi, "", 0, "d.Nox," CELL "count(*) as Aantal",
+        {"MiRfHiSexage", Nox, S::RfHi, "", 0, "d.Nox," CELL "count(ito.id) as Aantal",
          "RFEs/history by new (N) and old (X,O)", "Code", 0, cfNone},
         {"MiIntSexage", Nox, S::Int, "", 0, "d.Nox," CELL "count(iti.code) as Aantal",
          "Interventions by new (N) and old (X,O)", "Code", 0, cfNone},
@@ -91,7 +95,7 @@ const QVector<TCommand> &CommandTable()
          "AgeGroup", 0, cfNone},
         {"MiMedSexageDd", Nox, S::Med, "", 1, CELL "d.Nox,m.GpkNr,m.HpkNr,m.Hoeveel,count(*) as Aantal",
          "Prescribed DD's by new (N) and old (X,O)", "GpkNr", 0, cfDdd},
-        {"MiLabSexage", Nox, S::Lab, "", 1, CELL "d.Nox,count(*) as Aantal",
+        {"MiLabSexage", Nox, S::Lab, "", 1, CELL "d.Nox,count(l.id) as Aantal",
          "investigations by new (N) and old (X,O)", "AgeGroup", 0, cfLabTitle},
 
         // Top lists.
@@ -263,6 +267,9 @@ const QVector<TCommand> &CommandTable()
         {"MiSubEncSeason", Season, S::Episode, "", 2, "Count(d.id) as Aantal", "Subencounters", "", 0, cfNone},
         {"MiMedSeasonDD", TRoutine::SeasonPatternDd, S::Epi, "", 1, "m.GpkNr,m.HpkNr,m.Hoeveel,count(m.id) as Aantal",
          "Prescribed DD's", "m.gpknr", 0, cfNone},
+        // The population itself by sex and age.
+        {"MiPatYears", TRoutine::PatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
+        {"MiPatNum", TRoutine::ListedPatients, S::Contact, "", 0, "", "", "", 0, cfNone},
 
         // Charts of the standard populations.
         {"MiPatStand", TRoutine::StandardisedPatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},

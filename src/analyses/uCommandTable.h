@@ -36,6 +36,8 @@ enum class TRoutine {
     ValueDistribution,         // distribution of one value (durations, time series)
     SeasonPattern,             // rows per season, selected and other
     SeasonPatternDd,           // defined daily doses per season
+    PatientYears,              // the patient-years per sex and age
+    ListedPatients,            // the listed patients per sex and age
 };
 
 enum TCommandFlag : unsigned {

@@ -106,7 +106,8 @@ struct TOptions {
                        "exp.\", Special, and \"Per 1000 RFEs\" (episodes, diagnoses, interventions, RFE-histories) "
                        "where the window offers it; prescriptions per episode: Numbers, \"Row percentages\"; chapters by "
                        "component (with --chapters): \"Comp.1, Comp.7\", \"Comp.1, Comp.2-6, Comp.7\", \"Comp.2, "
-                       "Comp.3, Comp.4-6\"."),
+                       "Comp.3, Comp.4-6\". Sex-age window (distributions of events): None, 1990 .. \"2050 exp.\", "
+                       "\"USA 2000\", \"Malta 2002\", \"EU 2005\", the standard population of direct standardisation."),
         QStringLiteral("item")};
     QCommandLineOption chapters{
         QStringLiteral("chapters"),
@@ -231,7 +232,8 @@ int ChoiceItem(const QString &option, const QString &value, const QStringList &i
         throw EOptionError(QStringLiteral("--%1: this window has no such choice").arg(option));
     bool number = false;
     int index = value.trimmed().toInt(&number);
-    if (!number) {
+    // A number that is no item may be an item's text ("2000").
+    if (!number || index < 0 || index >= items.size()) {
         index = -1;
         for (int i = 0; i < items.size() && index < 0; ++i)
             if (items.at(i).compare(value.trimmed(), Qt::CaseInsensitive) == 0)

@@ -8,6 +8,8 @@
 #include "analyses/uValueDistribution.h"
 #include "main/fTopMain.h"
 #include "windows/fCompareData.h"
+#include "analyses/uToonSexAge.h"
+#include "windows/fFqSexAge.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
 #include "windows/fTop40ResultAge.h"
@@ -64,6 +66,11 @@ QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> 
         }
         auto *window = new TFrmTop40ResultAge(owner);
         window->SetResult(top);
+        return window;
+    }
+    if (auto sexAge = std::dynamic_pointer_cast<const TSexAgeResult>(result)) {
+        auto *window = new TFrmFqSexAge(owner);
+        window->SetResult(sexAge);
         return window;
     }
     if (auto chart = std::dynamic_pointer_cast<const TAgeSeriesResult>(result))

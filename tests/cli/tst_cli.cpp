@@ -120,6 +120,12 @@ private slots:
                                                  << QStringList{QStringLiteral("--top"), QStringLiteral("age")} << ""
                                                  << 1 << "";
         QTest::newRow("dataframes compared") << "MiFileCompare" << QStringList{} << "" << 0 << "";
+        QTest::newRow("sex-age distribution of episodes") << "MiEpiNum" << QStringList{} << "" << 0 << "";
+        QTest::newRow("sex-age standardised on 2000")
+            << "MiEpiNumEnc"
+            << QStringList{QStringLiteral("--codes"), QStringLiteral("k86"), QStringLiteral("--table"), QStringLiteral("2000")}
+            << "K86" << 0 << "2000";
+        QTest::newRow("new against old episodes") << "MiEpiSexage" << QStringList{} << "" << 0 << "";
     }
 
     void tableAgreesWithTheWindow()
@@ -143,7 +149,7 @@ private slots:
         Setting().fTop40Type = top;
         std::unique_ptr<TFrmStandardGrid> window(OpenWindow(item.toLatin1().constData()));
         if (!table.isEmpty())
-            Choose(*window, "CbStandard", table);
+            Choose(*window, window->findChild<QComboBox *>(QStringLiteral("CbStand")) ? "CbStand" : "CbStandard", table);
         const TGrid &grid = *window->GrResult;
 
         QCOMPARE(csv.size(), grid.RowCount());
