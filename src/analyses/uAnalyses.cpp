@@ -1,5 +1,8 @@
 #include "uAnalyses.h"
 
+#include "analyses/uComorbidity.h"
+#include "analyses/uCrossTab.h"
+#include "analyses/uEpisodeWalks.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uMenuTable.h"
 #include "analyses/uStandard.h"
@@ -12,6 +15,14 @@ bool Implemented(TRoutine routine)
     case TRoutine::MaakTop:
     case TRoutine::StandardisedPatientYears:
     case TRoutine::DutchAgeDistribution:
+    case TRoutine::Comorbidity:
+    case TRoutine::Comedication:
+    case TRoutine::ComedicationDdd:
+    case TRoutine::OtherEpisodes:
+    case TRoutine::StartRfeCrossTab:
+    case TRoutine::EpisodePairCrossTab:
+    case TRoutine::InterventionsPerEpisode:
+    case TRoutine::PrescriptionsPerEpisode:
         return true;
     default:
         return false;
@@ -59,6 +70,22 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
         return RunAgeSeriesChart(selection, StandardisedPatientYearsChart);
     case TRoutine::DutchAgeDistribution:
         return RunAgeSeriesChart(selection, DutchAgeDistributionChart);
+    case TRoutine::Comorbidity:
+        return RunComorbidityTop(selection, item);
+    case TRoutine::Comedication:
+        return RunComedicationTop(selection, item);
+    case TRoutine::ComedicationDdd:
+        return RunComedicationDddTop(selection, item);
+    case TRoutine::OtherEpisodes:
+        return RunOtherEpisodesTop(selection, command->kind == 1);
+    case TRoutine::StartRfeCrossTab:
+        return RunStartRfeCrossTab(selection, command->kind == 1);
+    case TRoutine::EpisodePairCrossTab:
+        return RunEpisodePairCrossTab(selection, command->kind == 1);
+    case TRoutine::InterventionsPerEpisode:
+        return RunInterventionsPerEpisode(selection);
+    case TRoutine::PrescriptionsPerEpisode:
+        return RunPrescriptionsPerEpisode(selection, command->kind == 10);
     default:
         return nullptr;
     }

@@ -29,6 +29,16 @@ enum class TRoutine {
     ToonSexAgeNox,
     StandardisedPatientYears,  // chart of the patient-years against the standards
     DutchAgeDistribution,      // chart of the Dutch standards
+    // Comorbidity, comedication, cross tables and the walks per episode:
+    // the kind column holds the variant (incident, with history, A to B, doses).
+    Comorbidity,
+    Comedication,
+    ComedicationDdd,
+    OtherEpisodes,
+    StartRfeCrossTab,
+    EpisodePairCrossTab,
+    InterventionsPerEpisode,
+    PrescriptionsPerEpisode,
 };
 
 enum TCommandFlag : unsigned {

@@ -1,9 +1,11 @@
 #include "uAnalysisCommands.h"
 
 #include "analyses/uAnalyses.h"
+#include "analyses/uCrossTab.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uStandard.h"
 #include "main/fTopMain.h"
+#include "windows/fCrossTab.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
 #include "windows/fTop40ResultAge.h"
@@ -56,6 +58,11 @@ QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> 
         }
         auto *window = new TFrmTop40ResultAge(owner);
         window->SetResult(top);
+        return window;
+    }
+    if (auto cross = std::dynamic_pointer_cast<const TCrossTabResult>(result)) {
+        auto *window = new TFrmCrossTab(owner);
+        window->SetResult(cross);
         return window;
     }
     if (auto chart = std::dynamic_pointer_cast<const TAgeSeriesResult>(result))

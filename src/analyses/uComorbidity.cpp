@@ -1,0 +1,324 @@
+#include "uComorbidity.h"
+
+#include "analyses/uSexAgeNr.h"
+#include "data/Datamod.h"
+#include "query/uMaakSql.h"
+#include "state/uStrUtils.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+enum class TIndex { Episodes, Investigations, Medication };
+enum class TCount { Codes, Drugs, Doses };
+
+// One window command: its index events, what it counts and how.
+struct TWindowCommand {
+    const char *item;
+    TIndex index;
+    const char *codeColumns;  // the select list before the count
+    const char *excluded;     // " and <column>": the selected codes are left out
+    bool newOnly;             // only new episodes are counted
+    const char *grouping;
+    int kind;                 // the top type of the window
+    TCount count;
+    const char *title;
+};
+
+const TWindowCommand kWindowCommands[] = {
+    {"MiEpiComEpiTitles", TIndex::Episodes, "d.epdia as code", "d.epdia", false, " group by 1", 1, TCount::Codes,
+     "comorbid episodetitles"},
+    {"MiEpiComNewEpi", TIndex::Episodes, "d.epdia as code", "d.epdia", true, " group by 1", 1, TCount::Codes,
+     "comorbid new episodes"},
+    {"MiLabCoLab", TIndex::Investigations, "l.labcodeid as code", "l.labcodeid", false, " group by 1", 6,
+     TCount::Codes, "co-labtests"},
+    {"MiEpiComRfe", TIndex::Episodes, "itr.code", "", false, " group by 1", 2, TCount::Codes, "comorbid RFEs"},
+    {"MiEpiComed", TIndex::Episodes, "m.GpkNr", "", false, " group by 1", 7, TCount::Drugs, "episodetitle"},
+    {"MiMedComed", TIndex::Medication, "m.GpkNr", "", false, " group by 1", 7, TCount::Drugs, ""},
+    {"MiEpiComedDd", TIndex::Episodes, "m.GpkNr,m.HpkNr,m.Hoeveel", "", false, " group by 1,2,3", 8, TCount::Doses,
+     "episodetitle"},
+};
+
+const TWindowCommand *FindWindowCommand(const QString &item)
+{
+    for (const TWindowCommand &command : kWindowCommands)
+        if (item.compare(QLatin1String(command.item), Qt::CaseInsensitive) == 0)
+            return &command;
+    return nullptr;
+}
+
+bool MedicationSelection(const TSetting &s)
+{
+    return s.fCodeType >= 20 && s.fCodeType < 30;
+}
+
+// The selected codes of the index events (for medication the codes as
+// ticked: product numbers or ATC codes).
+QStringList IndexCodes(const TSelection &selection, TIndex)
+{
+    return selection.setting.fIcpcList;
+}
+
+QString IndexStatement(const TSelection &selection, TIndex index, const QString &list)
+{
+    switch (index) {
+    case TIndex::Investigations:
+        return LabQuery(selection, list, 1);
+    case TIndex::Medication:
+        return MedQuery(selection, list, 1);
+    default:
+        return EpiQuery(selection, QStringLiteral("d.epdia"), list, 1);
+    }
+}
+
+QString IndexColumn(const TSelection &selection, TIndex index)
+{
+    switch (index) {
+    case TIndex::Investigations:
+        return QStringLiteral("l.labcodeid");
+    case TIndex::Medication:
+        return selection.setting.fCodeType == 22   ? QStringLiteral("m.HpkNr")
+               : selection.setting.fCodeType == 21 ? QStringLiteral("m.PrkNr")
+                                                   : QStringLiteral("m.GpkNr");
+    default:
+        return QStringLiteral("d.epdia");
+    }
+}
+
+// The index encounters: one row per patient and date. With "all selected
+// codes present" only the patients who have every selected code.
+QString IndexEncounters(const TSelection &selection, TIndex index)
+{
+    QString statement = IndexStatement(selection, index, QStringLiteral("distinct c.patid,c.encdatum"));
+    const QStringList codes = IndexCodes(selection, index);
+    // ATC codes stand for groups of products: no count of distinct products
+    // tells whether every group is present.
+    const bool countable = index != TIndex::Medication || selection.setting.fCodeType <= 22;
+    if (selection.setting.fComorbPeriod == 9999 && codes.size() > 1 && countable) {
+        const QString column = IndexColumn(selection, index);
+        statement += QStringLiteral(" And c.patid In (") +
+                     IndexStatement(selection, index, QStringLiteral("c.patid")) +
+                     QStringLiteral(" group by c.patid having count(distinct ") + column + QStringLiteral(")=") +
+                     QString::number(codes.size()) + QLatin1Char(')');
+    }
+    return statement;
+}
+
+// The caption's list of selected codes: " K86,T90", with "+" when every
+// code must be present.
+QString CodesText(const TSelection &selection, TIndex index, bool plusAllowed)
+{
+    const QStringList codes = IndexCodes(selection, index);
+    if (codes.isEmpty())
+        return QString();
+    const bool all = plusAllowed && selection.setting.fComorbPeriod == 9999;
+    return QLatin1Char(' ') + codes.join(all ? QLatin1Char('+') : QLatin1Char(','));
+}
+
+QString PerPatientText(const TSetting &s, const QString &otherwise)
+{
+    return s.fComorbPerPat ? QStringLiteral(" (each patient once) ") : otherwise;
+}
+
+// The result before its rows: snapshot, kind, denominators.
+std::unique_ptr<TTopResult> NewResult(const TSelection &selection, int kind, const QString &title)
+{
+    auto result = std::make_unique<TTopResult>();
+    result->selection = selection;
+    result->selection.setting.fTop40Type = tmNormal;
+    result->mode = tmNormal;
+    result->kind = kind;
+    result->title = title;
+    TelPatSexAgeNr(result->selection);
+    return result;
+}
+
+void Finish(TTopResult &result, const TSelection &snapshot, const QElapsedTimer &timer)
+{
+    result.statements << SexAgeNrStatement(result.selection, result.selection.frame.DenominatorMode());
+    result.doneText = QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed());
+    if (snapshot.setting.fTop40Type != tmNormal)
+        result.doneText += QStringLiteral(" - shown as a top list: this command has no view per age group or "
+                                          "per practice");
+}
+
+// Rows (code, Aantal) in the order the database returns them.
+qint64 ReadCounts(const QString &statement, const QString &column, TRijFreq &rij)
+{
+    TTopQuery query;
+    query.SetSql(statement);
+    query.Open();
+    qint64 total = 0;
+    while (query.Next()) {
+        const qint64 count = query.AsInteger(QStringLiteral("Aantal"));
+        rij.append(TFreq{query.AsString(column), qint32(count)});
+        total += count;
+    }
+    return total;
+}
+
+}  // namespace
+
+QString ComorbWindowClause(const TSetting &s)
+{
+    if (s.fComorbPeriod == 0)
+        return QStringLiteral("hp.encdatum=c.encdatum");
+    // The whole period, however long the dataframe is.
+    if (s.fComorbPeriod >= 5000)
+        return QString();
+    const QString p = QString::number(s.fComorbPeriod);
+    const QString lower = s.fComorbVoorNa == 2
+                              ? QStringLiteral("hp.encdatum and ")
+                              : QStringLiteral("date_sub(hp.encdatum,interval ") + p + QStringLiteral(" day) and ");
+    const QString upper = s.fComorbVoorNa == 1
+                              ? QStringLiteral("hp.encdatum")
+                              : QStringLiteral("date_add(hp.encdatum,interval ") + p + QStringLiteral(" day)");
+    return QStringLiteral("c.encdatum between ") + lower + upper;
+}
+
+QString ComorbPeriodText(const TSetting &s)
+{
+    if (s.fComorbPeriod >= 5000)
+        return QString();
+    const QString sign = s.fComorbVoorNa == 1   ? QStringLiteral("-")
+                         : s.fComorbVoorNa == 2 ? QStringLiteral("+")
+                                                : QStringLiteral("\u00b1");
+    return QStringLiteral(" (") + sign + QString::number(s.fComorbPeriod) + QStringLiteral(") ");
+}
+
+QString ComorbidityStatement(const TSelection &selection, const QString &item)
+{
+    const TWindowCommand *command = FindWindowCommand(item);
+    if (!command)
+        return QString();
+    const TSetting &s = selection.setting;
+    const bool perPatient = s.fComorbPerPat && command->count != TCount::Doses;
+    const QString list = QString::fromLatin1(command->codeColumns) +
+                         (perPatient ? QStringLiteral(",count(distinct c.patid) as Aantal")
+                                     : QStringLiteral(",count(*) as Aantal"));
+    QString on = QStringLiteral("hp.patid=c.patid");
+    const QString window = ComorbWindowClause(s);
+    if (!window.isEmpty())
+        on += QStringLiteral(" and ") + window;
+    if (command->newOnly)
+        on += QStringLiteral(" and d.nox=1");
+    const QStringList codes = IndexCodes(selection, command->index);
+    if (*command->excluded && !codes.isEmpty())
+        on += QStringLiteral(" and ") + QLatin1String(command->excluded) + QStringLiteral(" not in (") +
+              QuotedCodeList(codes) + QLatin1Char(')');
+    return EpisodeQuery(selection, list, QString(), false) + QStringLiteral(" inner join (") +
+           IndexEncounters(selection, command->index) + QStringLiteral(") hp on ") + on +
+           QLatin1String(command->grouping);
+}
+
+QString OtherEpisodesStatement(const TSelection &selection, bool incident)
+{
+    const QString patients = EpiQuery(selection, QStringLiteral("d.epdia"), QStringLiteral("distinct c.patid"), 0);
+    return EpisodeQuery(selection, QStringLiteral("d.epdia,count(*) as Aantal"), QString(), false) +
+           QStringLiteral(" inner join (") + patients + QStringLiteral(" and d.nox<=2) hp on hp.patid=c.patid") +
+           QStringLiteral(" and d.epdia not in (") + QuotedCodeList(selection.setting.fIcpcList) +
+           QStringLiteral(") and d.nox<=") + (incident ? QStringLiteral("1") : QStringLiteral("2")) +
+           QStringLiteral(" group by 1");
+}
+
+QString OtherEpisodesPatientsStatement(const TSelection &selection)
+{
+    return EpiQuery(selection, QStringLiteral("d.epdia"), QStringLiteral("count(distinct c.patid) as Aantal"), 0) +
+           QStringLiteral(" and d.nox<=2");
+}
+
+std::unique_ptr<TTopResult> RunComorbidityTop(const TSelection &selection, const QString &item)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const TWindowCommand *command = FindWindowCommand(item);
+    const TSetting &s = selection.setting;
+    auto result = NewResult(selection, command->kind, QString::fromLatin1(command->title));
+    const QString statement = ComorbidityStatement(selection, item);
+    result->statements << statement;
+    result->topAantalTotal = qint32(ReadCounts(statement, QStringLiteral("code"), result->rij));
+    result->caption = result->title + PerPatientText(s, QStringLiteral(" ")) + ComorbPeriodText(s) +
+                      QStringLiteral("of ") + CodesText(selection, command->index, true) +
+                      SelectieTekst(selection, 1, true);
+    Finish(*result, selection, timer);
+    return result;
+}
+
+std::unique_ptr<TTopResult> RunComedicationTop(const TSelection &selection, const QString &item)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const TWindowCommand *command = FindWindowCommand(item);
+    const TSetting &s = selection.setting;
+    auto result = NewResult(selection, 7, QStringLiteral("Comedication"));
+    const QString statement = ComorbidityStatement(selection, item);
+    result->statements << statement;
+    result->topAantalTotal = qint32(ReadCounts(statement, QStringLiteral("GpkNr"), result->rij));
+    result->caption = QStringLiteral("Comedication") + PerPatientText(s, QString()) + ComorbPeriodText(s) +
+                      QStringLiteral("prescribed with ") + QLatin1String(command->title) +
+                      CodesText(selection, command->index, MedicationSelection(s)) +
+                      SelectieTekst(selection, 1, true);
+    Finish(*result, selection, timer);
+    return result;
+}
+
+std::unique_ptr<TTopResult> RunComedicationDddTop(const TSelection &selection, const QString &item)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const TWindowCommand *command = FindWindowCommand(item);
+    const TSetting &s = selection.setting;
+    auto result = NewResult(selection, 8, QStringLiteral("Comedication"));
+    const QString statement = ComorbidityStatement(selection, item);
+    result->statements << statement;
+
+    TTopQuery query;
+    query.SetSql(statement);
+    query.Open();
+    QVector<qint64> thousandths;
+    while (query.Next()) {
+        const QString gpk = query.AsString(QStringLiteral("GpkNr"));
+        const qint64 dose = Dm().Dd1000(gpk, query.AsString(QStringLiteral("HpkNr")),
+                                        query.AsInteger(QStringLiteral("Hoeveel")));
+        if (dose <= 0)
+            continue;
+        int index = IndexOfCode(gpk, result->rij);
+        if (index < 0) {
+            result->rij.append(TFreq{gpk, 0});
+            thousandths.append(0);
+            index = int(result->rij.size()) - 1;
+        }
+        thousandths[index] += dose * query.AsInteger(QStringLiteral("Aantal"));
+    }
+    query.Close();
+    qint64 total = 0;
+    for (int i = 0; i < result->rij.size(); ++i) {
+        result->rij[i].Aantal = qint32(RoundHalfEven(double(thousandths[i]) / 1000.0));
+        total += result->rij[i].Aantal;
+    }
+    // The shares divide by the doses of all rows.
+    result->topAantalTotal = qint32(total);
+    result->caption = QStringLiteral("Comedication") + ComorbPeriodText(s) +
+                      QStringLiteral("with highest DD's prescribed with ") + QLatin1String(command->title) +
+                      CodesText(selection, command->index, MedicationSelection(s)) +
+                      SelectieTekst(selection, 1, true);
+    Finish(*result, selection, timer);
+    return result;
+}
+
+std::unique_ptr<TTopResult> RunOtherEpisodesTop(const TSelection &selection, bool incident)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString title = incident ? QStringLiteral("Other incident episodes for patients with episode")
+                                   : QStringLiteral("Other prevalent episodes for patients with episode");
+    auto result = NewResult(selection, 1, title);
+    const QString statement = OtherEpisodesStatement(selection, incident);
+    const QString patients = OtherEpisodesPatientsStatement(selection);
+    result->statements << statement << patients;
+    ReadCounts(statement, QStringLiteral("epdia"), result->rij);
+    result->topAantalTotal = qint32(Dm().SqN(patients));
+    result->caption = title + SelectedCodesText(selection) + SelectieTekst(selection, 1, false);
+    Finish(*result, selection, timer);
+    return result;
+}
