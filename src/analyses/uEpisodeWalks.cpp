@@ -1,11 +1,14 @@
 #include "uEpisodeWalks.h"
 
 #include "analyses/uSexAgeNr.h"
+#include "analyses/uStandard.h"
 #include "data/Datamod.h"
 #include "query/uMaakSql.h"
 #include "state/uStrUtils.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,30 +74,122 @@ QString PrescriptionsPerEpisodeStatement(const TSelection &selection, bool doses
            QStringLiteral(" Order By c.PatId,d.EpId,c.EncDatum,d.Nox");
 }
 
+namespace {
+
+// Where a counted episode's interventions go: the plain list, the age
+// groups, or the practices with their sex-age standardised weights.
+class TInterventionTally {
+public:
+    explicit TInterventionTally(TTopResult &result) : r(result), fGroups(result.selection.AgeGroups())
+    {
+        if (r.mode == tmPerAge) {
+            r.topAantal = TFreqInt(fGroups, 0);
+        } else if (r.mode == tmPerPractice) {
+            MaakSexAgeNr(r.selection, dmPerPractice);
+            fDenominators << SexAgeNrStatement(r.selection, dmPerPractice);
+            fYears = r.selection.Convert(r.selection.frame.PatSexAgeNr());
+            TSexAge sum(fYears.isEmpty() ? 0 : fYears.first().size(), 0.0);
+            for (const TSexAge &slot : fYears)
+                for (int c = 0; c < sum.size() && c < slot.size(); ++c)
+                    sum[c] += slot[c];
+            fYears << sum;
+            fStandard = r.selection.Convert(RequireStand(QStringLiteral("N2000"), true));
+            fDenominators << StandardStatement(QStringLiteral("N2000"));
+            r.topAantal = TFreqInt(Practices(), 0);
+        } else {
+            TelPatSexAgeNr(r.selection);
+            fDenominators << SexAgeNrStatement(r.selection, r.selection.frame.DenominatorMode());
+        }
+    }
+
+    QStringList Denominators() const { return fDenominators; }
+
+    // One counted episode of a patient in a sex-age cell, with its flags.
+    void Add(qint64 patId, int cell, const QVector<bool> &flags)
+    {
+        ++r.topAantalTotal;
+        int slot = -1;
+        if (r.mode == tmPerAge) {
+            slot = ((cell % fGroups) + fGroups) % fGroups + 1;
+            ++r.topAantal[slot - 1];
+        } else if (r.mode == tmPerPractice) {
+            slot = TrancheIndex(patId, r.selection.frame.fTranchUnit, r.selection.RegType());
+            if (slot < 0 || slot >= Practices())
+                return;
+            ++r.topAantal[slot];
+        }
+        for (int n = 0; n < flags.size(); ++n)
+            if (flags[n])
+                Count(QLatin1Char('*') + QString::number(n + 30), slot, cell);
+    }
+
+private:
+    int Practices() const { return std::max(0, int(fYears.size()) - 1); }
+
+    qint32 Weight(const TSexAge &years, int cell) const
+    {
+        if (cell < 0 || cell >= fStandard.size() || cell >= years.size() || years[cell] <= 0)
+            return 0;
+        return qint32(RoundHalfEven(fStandard[cell] * 100000.0 / years[cell]));
+    }
+
+    void Count(const QString &code, int slot, int cell)
+    {
+        if (r.mode == tmNormal) {
+            const int index = IndexOfCode(code, r.rij);
+            if (index < 0)
+                r.rij.append(TFreq{code, 1});
+            else
+                ++r.rij[index].Aantal;
+            return;
+        }
+        const int elements = r.mode == tmPerAge ? fGroups + 1 : 2 * Practices() + 1;
+        int index = IndexOfCode(code, r.rijAge);
+        if (index < 0) {
+            r.rijAge.append(TFreqAge{code, QVector<qint32>(elements, 0)});
+            index = int(r.rijAge.size()) - 1;
+        }
+        QVector<qint32> &e = r.rijAge[index].Aantal;
+        if (r.mode == tmPerAge) {
+            ++e[slot];
+            ++e[0];
+            return;
+        }
+        ++e[slot + 1];
+        e[0] += Weight(fYears.last(), cell);
+        e[Practices() + slot + 1] += Weight(fYears[slot], cell);
+    }
+
+    TTopResult &r;
+    int fGroups;
+    TRijSexAge fYears;  // per practice, and their sum last
+    TSexAge fStandard;
+    QStringList fDenominators;
+};
+
+}  // namespace
+
 std::unique_ptr<TTopResult> RunInterventionsPerEpisode(const TSelection &selection)
 {
     QElapsedTimer timer;
     timer.start();
     const TSetting &s = selection.setting;
-    // Per age group, or the top list (also in place of the practice view).
-    const bool perAge = s.fTop40Type == tmPerAge;
-    auto result = NewResult(selection, 0);
-    if (perAge) {
-        result->selection.setting.fTop40Type = tmPerAge;
-        result->mode = tmPerAge;
-    }
-    const int groups = selection.AgeGroups();
-    const TAgeCellFunction cellOf = AgeCellFunction(groups);
+    auto result = std::make_unique<TTopResult>();
+    result->selection = selection;
+    result->mode = s.fTop40Type;
+    result->kind = 0;
     result->title = QStringLiteral("Percentage of episode");
-    result->caption = QStringLiteral("Percentage of episode") + SelectedCodesText(selection) + StatusSuffix(s) +
-                      SelectieTekst(selection, 0, true) + QStringLiteral(" with intervention");
+    const bool practices = result->mode == tmPerPractice;
+    result->caption = QStringLiteral("Percentage of episode") + SelectedCodesText(selection) +
+                      (practices ? QString() : StatusSuffix(s)) + SelectieTekst(selection, 0, true) +
+                      QStringLiteral(" with intervention");
+    TInterventionTally tally(*result);
+    const TAgeCellFunction cellOf = AgeCellFunction(selection.AgeGroups());
     const int selector = Selector(s);
     int faults = 0;
-    if (perAge)
-        result->topAantal = TFreqInt(groups, 0);
     if (selector != 0) {
         QString statement = InterventionsPerEpisodeStatement(selection);
-        if (perAge)
+        if (result->mode != tmNormal)
             statement = QStringLiteral("Select 18*p.sex+least(p.age div 5,17) as AgeGroup,") +
                         statement.mid(QStringLiteral("Select ").size());
         result->statements << statement;
@@ -104,35 +199,11 @@ std::unique_ptr<TTopResult> RunInterventionsPerEpisode(const TSelection &selecti
         bool open = false;
         qint64 patId = 0, epId = 0;
         QString nox;
-        int group = 0;  // 1-based age group of the episode
+        int cell = 0;
         QVector<bool> flags(40, false);
-        qint32 episodes = 0;
         auto close = [&]() {
-            if (!open || !Counts(selector, nox))
-                return;
-            ++episodes;
-            if (perAge)
-                ++result->topAantal[group - 1];
-            for (int n = 0; n < 40; ++n) {
-                if (!flags[n])
-                    continue;
-                const QString code = QLatin1Char('*') + QString::number(n + 30);
-                if (perAge) {
-                    int index = IndexOfCode(code, result->rijAge);
-                    if (index < 0) {
-                        result->rijAge.append(TFreqAge{code, QVector<qint32>(groups + 1, 0)});
-                        index = int(result->rijAge.size()) - 1;
-                    }
-                    ++result->rijAge[index].Aantal[group];
-                    ++result->rijAge[index].Aantal[0];
-                    continue;
-                }
-                const int index = IndexOfCode(code, result->rij);
-                if (index < 0)
-                    result->rij.append(TFreq{code, 1});
-                else
-                    ++result->rij[index].Aantal;
-            }
+            if (open && Counts(selector, nox))
+                tally.Add(patId, cell, flags);
         };
         while (query.Next()) {
             const qint64 p = query.AsInteger(QStringLiteral("PatId"));
@@ -143,8 +214,8 @@ std::unique_ptr<TTopResult> RunInterventionsPerEpisode(const TSelection &selecti
                 patId = p;
                 epId = e;
                 nox = query.AsString(QStringLiteral("Nox"));
-                if (perAge)
-                    group = ((cellOf(query) % groups) + groups) % groups + 1;
+                if (result->mode != tmNormal)
+                    cell = cellOf(query);
                 flags.fill(false);
             }
             const QString code = query.AsString(QStringLiteral("code"));
@@ -157,14 +228,11 @@ std::unique_ptr<TTopResult> RunInterventionsPerEpisode(const TSelection &selecti
                 flags[n - 30] = true;
         }
         close();
-        result->topAantalTotal = episodes;
     }
-    result->statements << SexAgeNrStatement(result->selection, result->selection.frame.DenominatorMode());
+    result->statements << tally.Denominators();
     result->doneText = Elapsed(timer);
     if (faults > 0)
         result->doneText += QStringLiteral(" - %1 intervention code(s) without a process number skipped").arg(faults);
-    if (s.fTop40Type == tmPerPractice)
-        result->doneText += QStringLiteral(" - shown as a top list: this command has no practice comparison");
     return result;
 }
 

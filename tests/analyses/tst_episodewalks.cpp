@@ -123,6 +123,31 @@ private slots:
         QCOMPARE(table.RowCount(), 2);
     }
 
+    // Both K86 episodes with an intervention are of practice 0 (patients 1
+    // and 2): crude counts there, none in the other practices.
+    void interventionsPerPractice()
+    {
+        TSelection selection = Frame6(QStringLiteral("K86"));
+        selection.setting.fTop40Type = 2;
+        const auto result = Run(selection, "MiEpiIntEpi");
+        QVERIFY(!result->PlainWindow());
+        QCOMPARE(result->rijAge.size(), 2);
+        const int practices = (result->rijAge.first().Aantal.size() - 1) / 2;
+        QVERIFY(practices >= 2);
+        QCOMPARE(result->topAantal.value(0), 2);
+        for (const TFreqAge &entry : result->rijAge) {
+            QCOMPARE(entry.Aantal[1], 1);
+            for (int p = 1; p < practices; ++p) {
+                QCOMPARE(entry.Aantal[p + 1], 0);
+                QCOMPARE(entry.Aantal[practices + p + 1], 0);
+            }
+            QVERIFY(entry.Aantal[0] > 0);
+            QVERIFY(entry.Aantal[practices + 1] > 0);
+        }
+        QVERIFY(!result->caption.contains(QLatin1String(" X ")));
+        QCOMPARE(result->Table(result->InitialView()).RowCount(), 2);
+    }
+
     // K86: episode 601 two prescriptions of 1001 (1500 and 2500
     // thousandths), episode 605 one of 1002 (1499).
     void prescriptionsPerEpisode_data()
