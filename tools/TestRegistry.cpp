@@ -474,7 +474,7 @@ void WriteFrame6(TRegistryWriter &out)
     f.encounter(11, 10002, "2001-07-21", Office);
     f.line(12, 11, 610, "R74", "R74", X);
     f.item(Intervention, "R31");
-    f.item(Intervention, "R50");
+    f.item(Intervention, "A50");
 
     f.encounter(12, 10003, "2002-02-02", Office);
     f.line(13, 12, 611, "K86", "K86", X);

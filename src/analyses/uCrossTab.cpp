@@ -256,6 +256,7 @@ std::unique_ptr<TCrossTabResult> RunStartRfeCrossTab(const TSelection &snapshot,
     timer.start();
     auto result = std::make_unique<TCrossTabResult>();
     result->selection = snapshot;
+    Restrict(result->selection, 1);
     result->codes = snapshot.setting.fIcpcList;
     result->soort = withHistory ? ckStartRfHi : ckStartRfe;
     const bool two = result->codes.size() >= 2;
@@ -268,11 +269,9 @@ std::unique_ptr<TCrossTabResult> RunStartRfeCrossTab(const TSelection &snapshot,
         ReadCells(result->statements.at(0), {{"S0", 0}, {"S1", 1}}, result->telRij);
         ReadCells(result->statements.at(1), {{"S2", 2}, {"S3", 3}}, result->telRij);
     }
-    TSelection shown = snapshot;
-    Restrict(shown, 1);
     result->caption = QStringLiteral("Crosstab of new episode with start-RFE") +
                       (withHistory ? QStringLiteral("/history ") : QStringLiteral(" ")) +
-                      SelectieTekst(shown, 0, false);
+                      SelectieTekst(result->selection, 0, false);
     result->doneText = QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed());
     return result;
 }

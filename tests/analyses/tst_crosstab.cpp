@@ -233,10 +233,12 @@ private slots:
         auto result = Run(TakeSelection(), "MiEpiCrossRfe");
         QVERIFY(result);
         QCOMPARE(Setting().fNoxState, 6);
-        QCOMPARE(result->selection.setting.fNoxState, 6);
+        // The result keeps the selection its statements ran with.
+        QCOMPARE(result->selection.setting.fNoxState, 1);
         Setting().fIcpcList = {QStringLiteral("K86"), QStringLiteral("R74")};
         result = Run(TakeSelection(), "MiEpiComA2B");
         QCOMPARE(Setting().fNoxState, 6);
+        QCOMPARE(result->selection.setting.fNoxState, 3);
         TSelection broken = TakeSelection();
         broken.frame.FRegType = QLatin1Char('z');
         QVERIFY_THROWS_EXCEPTION(ETallionError, Run(broken, "MiEpiComB2A"));

@@ -65,7 +65,7 @@ private slots:
     }
 
     // K86: episode 601 has K31 at two encounters, episode 605 K50 and the
-    // faulty KAB. R74: episode 610 has R31 twice and R50; episode 602, 606
+    // faulty KAB. R74: episode 610 has R31 twice and A50; episode 602, 606
     // and 609 have no intervention.
     void interventionsPerEpisode_data()
     {
