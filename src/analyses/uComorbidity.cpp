@@ -120,13 +120,16 @@ QString PerPatientText(const TSetting &s, const QString &otherwise)
     return s.fComorbPerPat ? QStringLiteral(" (each patient once) ") : otherwise;
 }
 
-// The result before its rows: snapshot, kind, denominators.
-std::unique_ptr<TTopResult> NewResult(const TSelection &selection, int kind, const QString &title)
+// The result before its rows: snapshot, kind, view, denominators. The
+// window commands have a view per age group; the practice comparison, and
+// any other view of "Other episodes", falls back to the top list.
+std::unique_ptr<TTopResult> NewResult(const TSelection &selection, int kind, const QString &title, bool ageView)
 {
     auto result = std::make_unique<TTopResult>();
     result->selection = selection;
-    result->selection.setting.fTop40Type = tmNormal;
-    result->mode = tmNormal;
+    const bool perAge = ageView && selection.setting.fTop40Type == tmPerAge;
+    result->mode = perAge ? tmPerAge : tmNormal;
+    result->selection.setting.fTop40Type = result->mode;
     result->kind = kind;
     result->title = title;
     TelPatSexAgeNr(result->selection);
@@ -137,24 +140,87 @@ void Finish(TTopResult &result, const TSelection &snapshot, const QElapsedTimer 
 {
     result.statements << SexAgeNrStatement(result.selection, result.selection.frame.DenominatorMode());
     result.doneText = QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed());
-    if (snapshot.setting.fTop40Type != tmNormal)
-        result.doneText += QStringLiteral(" - shown as a top list: this command has no view per age group or "
-                                          "per practice");
+    if (snapshot.setting.fTop40Type != result.mode)
+        result.doneText += snapshot.setting.fTop40Type == tmPerPractice
+                               ? QStringLiteral(" - shown as a top list: this command has no practice comparison")
+                               : QStringLiteral(" - shown as a top list: this command has no view per age group");
 }
 
-// Rows (code, Aantal) in the order the database returns them.
-qint64 ReadCounts(const QString &statement, const QString &column, TRijFreq &rij)
+// Gathers the counts (or thousandths of doses) per code, in the order the
+// codes first come, for the top list or per age group.
+class TCodeCounts {
+public:
+    explicit TCodeCounts(TTopResult &result)
+        : r(result), fGroups(result.selection.AgeGroups()), fCellOf(AgeCellFunction(fGroups))
+    {
+    }
+
+    void Add(const TTopQuery &query, const QString &code, qint64 amount)
+    {
+        int group = 0;
+        if (r.mode == tmPerAge) {
+            group = fCellOf(query);
+            if (group < 0 || group >= fGroups)
+                return;
+        }
+        int index = fCodes.indexOf(code);
+        if (index < 0) {
+            fCodes << code;
+            fAmounts << QVector<qint64>(r.mode == tmPerAge ? fGroups + 1 : 1, 0);
+            index = int(fCodes.size()) - 1;
+        }
+        fAmounts[index][r.mode == tmPerAge ? group + 1 : 0] += amount;
+    }
+
+    // Into the result, thousandths rounded to whole doses; the total for
+    // the shares.
+    void Store(bool thousandths)
+    {
+        auto value = [thousandths](qint64 amount) {
+            return qint32(thousandths ? RoundHalfEven(double(amount) / 1000.0) : amount);
+        };
+        qint64 total = 0;
+        if (r.mode == tmPerAge)
+            r.topAantal = TFreqInt(fGroups, 0);
+        for (int i = 0; i < fCodes.size(); ++i) {
+            if (r.mode != tmPerAge) {
+                r.rij.append(TFreq{fCodes.at(i), value(fAmounts[i][0])});
+                total += r.rij.last().Aantal;
+                continue;
+            }
+            TFreqAge entry{fCodes.at(i), QVector<qint32>(fGroups + 1, 0)};
+            qint64 all = 0;
+            for (int g = 1; g <= fGroups; ++g) {
+                all += fAmounts[i][g];
+                entry.Aantal[g] = value(fAmounts[i][g]);
+                // Every counted row is an event of its age group.
+                r.topAantal[g - 1] += entry.Aantal[g];
+            }
+            entry.Aantal[0] = value(all);
+            total += entry.Aantal[0];
+            r.rijAge.append(entry);
+        }
+        r.topAantalTotal = qint32(total);
+    }
+
+private:
+    TTopResult &r;
+    int fGroups;
+    TAgeCellFunction fCellOf;
+    QStringList fCodes;
+    QVector<QVector<qint64>> fAmounts;
+};
+
+// Rows (code, [AgeGroup,] Aantal) in the order the database returns them.
+void ReadCounts(const QString &statement, const QString &column, TTopResult &result)
 {
+    TCodeCounts counts(result);
     TTopQuery query;
     query.SetSql(statement);
     query.Open();
-    qint64 total = 0;
-    while (query.Next()) {
-        const qint64 count = query.AsInteger(QStringLiteral("Aantal"));
-        rij.append(TFreq{query.AsString(column), qint32(count)});
-        total += count;
-    }
-    return total;
+    while (query.Next())
+        counts.Add(query, query.AsString(column), query.AsInteger(QStringLiteral("Aantal")));
+    counts.Store(false);
 }
 
 }  // namespace
@@ -193,7 +259,9 @@ QString ComorbidityStatement(const TSelection &selection, const QString &item)
         return QString();
     const TSetting &s = selection.setting;
     const bool perPatient = s.fComorbPerPat && command->count != TCount::Doses;
+    const bool perAge = s.fTop40Type == tmPerAge;
     const QString list = QString::fromLatin1(command->codeColumns) +
+                         (perAge ? QStringLiteral(",least(p.age div 5,17) as AgeGroup") : QString()) +
                          (perPatient ? QStringLiteral(",count(distinct c.patid) as Aantal")
                                      : QStringLiteral(",count(*) as Aantal"));
     QString on = QStringLiteral("hp.patid=c.patid");
@@ -208,7 +276,8 @@ QString ComorbidityStatement(const TSelection &selection, const QString &item)
               QuotedCodeList(codes) + QLatin1Char(')');
     return EpisodeQuery(selection, list, QString(), false) + QStringLiteral(" inner join (") +
            IndexEncounters(selection, command->index) + QStringLiteral(") hp on ") + on +
-           QLatin1String(command->grouping);
+           QLatin1String(command->grouping) +
+           (perAge ? (command->count == TCount::Doses ? QStringLiteral(",4") : QStringLiteral(",2")) : QString());
 }
 
 QString OtherEpisodesStatement(const TSelection &selection, bool incident)
@@ -233,10 +302,10 @@ std::unique_ptr<TTopResult> RunComorbidityTop(const TSelection &selection, const
     timer.start();
     const TWindowCommand *command = FindWindowCommand(item);
     const TSetting &s = selection.setting;
-    auto result = NewResult(selection, command->kind, QString::fromLatin1(command->title));
+    auto result = NewResult(selection, command->kind, QString::fromLatin1(command->title), true);
     const QString statement = ComorbidityStatement(selection, item);
     result->statements << statement;
-    result->topAantalTotal = qint32(ReadCounts(statement, QStringLiteral("code"), result->rij));
+    ReadCounts(statement, QStringLiteral("code"), *result);
     result->caption = result->title + PerPatientText(s, QStringLiteral(" ")) + ComorbPeriodText(s) +
                       QStringLiteral("of ") + CodesText(selection, command->index, true) +
                       SelectieTekst(selection, 1, true);
@@ -250,10 +319,10 @@ std::unique_ptr<TTopResult> RunComedicationTop(const TSelection &selection, cons
     timer.start();
     const TWindowCommand *command = FindWindowCommand(item);
     const TSetting &s = selection.setting;
-    auto result = NewResult(selection, 7, QStringLiteral("Comedication"));
+    auto result = NewResult(selection, 7, QStringLiteral("Comedication"), true);
     const QString statement = ComorbidityStatement(selection, item);
     result->statements << statement;
-    result->topAantalTotal = qint32(ReadCounts(statement, QStringLiteral("GpkNr"), result->rij));
+    ReadCounts(statement, QStringLiteral("GpkNr"), *result);
     result->caption = QStringLiteral("Comedication") + PerPatientText(s, QString()) + ComorbPeriodText(s) +
                       QStringLiteral("prescribed with ") + QLatin1String(command->title) +
                       CodesText(selection, command->index, MedicationSelection(s)) +
@@ -268,36 +337,24 @@ std::unique_ptr<TTopResult> RunComedicationDddTop(const TSelection &selection, c
     timer.start();
     const TWindowCommand *command = FindWindowCommand(item);
     const TSetting &s = selection.setting;
-    auto result = NewResult(selection, 8, QStringLiteral("Comedication"));
+    auto result = NewResult(selection, 8, QStringLiteral("Comedication"), true);
     const QString statement = ComorbidityStatement(selection, item);
     result->statements << statement;
 
+    TCodeCounts counts(*result);
     TTopQuery query;
     query.SetSql(statement);
     query.Open();
-    QVector<qint64> thousandths;
     while (query.Next()) {
         const QString gpk = query.AsString(QStringLiteral("GpkNr"));
         const qint64 dose = Dm().Dd1000(gpk, query.AsString(QStringLiteral("HpkNr")),
                                         query.AsInteger(QStringLiteral("Hoeveel")));
-        if (dose <= 0)
-            continue;
-        int index = IndexOfCode(gpk, result->rij);
-        if (index < 0) {
-            result->rij.append(TFreq{gpk, 0});
-            thousandths.append(0);
-            index = int(result->rij.size()) - 1;
-        }
-        thousandths[index] += dose * query.AsInteger(QStringLiteral("Aantal"));
+        if (dose > 0)
+            counts.Add(query, gpk, dose * query.AsInteger(QStringLiteral("Aantal")));
     }
     query.Close();
-    qint64 total = 0;
-    for (int i = 0; i < result->rij.size(); ++i) {
-        result->rij[i].Aantal = qint32(RoundHalfEven(double(thousandths[i]) / 1000.0));
-        total += result->rij[i].Aantal;
-    }
     // The shares divide by the doses of all rows.
-    result->topAantalTotal = qint32(total);
+    counts.Store(true);
     result->caption = QStringLiteral("Comedication") + ComorbPeriodText(s) +
                       QStringLiteral("with highest DD's prescribed with ") + QLatin1String(command->title) +
                       CodesText(selection, command->index, MedicationSelection(s)) +
@@ -312,11 +369,11 @@ std::unique_ptr<TTopResult> RunOtherEpisodesTop(const TSelection &selection, boo
     timer.start();
     const QString title = incident ? QStringLiteral("Other incident episodes for patients with episode")
                                    : QStringLiteral("Other prevalent episodes for patients with episode");
-    auto result = NewResult(selection, 1, title);
+    auto result = NewResult(selection, 1, title, false);
     const QString statement = OtherEpisodesStatement(selection, incident);
     const QString patients = OtherEpisodesPatientsStatement(selection);
     result->statements << statement << patients;
-    ReadCounts(statement, QStringLiteral("epdia"), result->rij);
+    ReadCounts(statement, QStringLiteral("epdia"), *result);
     result->topAantalTotal = qint32(Dm().SqN(patients));
     result->caption = title + SelectedCodesText(selection) + SelectieTekst(selection, 1, false);
     Finish(*result, selection, timer);

@@ -191,16 +191,49 @@ private slots:
         QCOMPARE(CountsOf(*result), (TCounts{{"R74", 2}, {"T90", 1}, {"L03", 1}}));
     }
 
-    // The per-age and practice views are not built for these commands: the
-    // top list, and the status text says so.
-    void otherViewsFallBackToTheList()
+    // Per five-year band: patient 1 (man of 50) and patient 2 (woman of
+    // 40). Around K86 within 30 days: R74 once each, T90 twice for patient 1,
+    // U71 once for patient 2.
+    void perAgeGroup()
     {
         TSelection selection = Frame6({QStringLiteral("K86")}, 30, 0);
         selection.setting.fTop40Type = 1;
         const auto result = Run(selection, "MiEpiComEpiTitles");
+        QVERIFY(!result->PlainWindow());
+        QMap<QString, QVector<qint32>> rows;
+        for (const TFreqAge &entry : result->rijAge)
+            rows[entry.Code] = entry.Aantal;
+        QCOMPARE(rows.size(), 3);
+        QVector<qint32> r74(19, 0), t90(19, 0), u71(19, 0);
+        r74[0] = 2, r74[9] = 1, r74[11] = 1;
+        t90[0] = 2, t90[11] = 2;
+        u71[0] = 1, u71[9] = 1;
+        QCOMPARE(rows.value(QStringLiteral("R74")), r74);
+        QCOMPARE(rows.value(QStringLiteral("T90")), t90);
+        QCOMPARE(rows.value(QStringLiteral("U71")), u71);
+        QCOMPARE(result->topAantal.value(8), 2);
+        QCOMPARE(result->topAantal.value(10), 3);
+        QVERIFY(!result->doneText.contains(QLatin1String("shown as a top list")));
+
+        const auto doses = Run(selection, "MiEpiComedDd");
+        QMap<QString, QVector<qint32>> doseRows;
+        for (const TFreqAge &entry : doses->rijAge)
+            doseRows[entry.Code] = entry.Aantal;
+        QCOMPARE(doseRows.value(QStringLiteral("1001")).value(11), 4);
+        QCOMPARE(doseRows.value(QStringLiteral("1002")).value(9), 1);
+        QCOMPARE(doseRows.value(QStringLiteral("1002")).value(0), 1);
+    }
+
+    // The practice comparison is not built for these commands: the top
+    // list, and the status text says so.
+    void practiceViewFallsBackToTheList()
+    {
+        TSelection selection = Frame6({QStringLiteral("K86")}, 30, 0);
+        selection.setting.fTop40Type = 2;
+        const auto result = Run(selection, "MiEpiComEpiTitles");
         QVERIFY(result->PlainWindow());
         QCOMPARE(CountsOf(*result), (TCounts{{"T90", 2}, {"R74", 2}, {"U71", 1}}));
-        QVERIFY(result->doneText.contains(QLatin1String("shown as a top list")));
+        QVERIFY(result->doneText.contains(QLatin1String("shown as a top list: this command has no practice comparison")));
     }
 };
 
