@@ -121,8 +121,8 @@ QString PerPatientText(const TSetting &s, const QString &otherwise)
 }
 
 // The result before its rows: snapshot, kind, view, denominators. The
-// window commands have a view per age group; the practice comparison, and
-// any other view of "Other episodes", falls back to the top list.
+// window commands have a view per age group (their practice comparison is
+// made apart); "Other episodes" has the top list only.
 std::unique_ptr<TTopResult> NewResult(const TSelection &selection, int kind, const QString &title, bool ageView)
 {
     auto result = std::make_unique<TTopResult>();
@@ -252,6 +252,35 @@ QString ComorbPeriodText(const TSetting &s)
     return QStringLiteral(" (") + sign + QString::number(s.fComorbPeriod) + QStringLiteral(") ");
 }
 
+namespace {
+
+// The rows of the same patients inside the window around the index
+// encounters, with a select list of their own (no grouping).
+QString WindowRows(const TSelection &selection, const TWindowCommand &command, const QString &list)
+{
+    const TSetting &s = selection.setting;
+    QString on = QStringLiteral("hp.patid=c.patid");
+    const QString window = ComorbWindowClause(s);
+    if (!window.isEmpty())
+        on += QStringLiteral(" and ") + window;
+    if (command.newOnly)
+        on += QStringLiteral(" and d.nox=1");
+    const QStringList codes = IndexCodes(selection, command.index);
+    if (*command.excluded && !codes.isEmpty())
+        on += QStringLiteral(" and ") + QLatin1String(command.excluded) + QStringLiteral(" not in (") +
+              QuotedCodeList(codes) + QLatin1Char(')');
+    return EpisodeQuery(selection, list, QString(), false) + QStringLiteral(" inner join (") +
+           IndexEncounters(selection, command.index) + QStringLiteral(") hp on ") + on;
+}
+
+// The column of the result's codes.
+QString CodeColumn(const TWindowCommand &command)
+{
+    return command.count == TCount::Codes ? QStringLiteral("code") : QStringLiteral("GpkNr");
+}
+
+}  // namespace
+
 QString ComorbidityStatement(const TSelection &selection, const QString &item)
 {
     const TWindowCommand *command = FindWindowCommand(item);
@@ -264,20 +293,23 @@ QString ComorbidityStatement(const TSelection &selection, const QString &item)
                          (perAge ? QStringLiteral(",least(p.age div 5,17) as AgeGroup") : QString()) +
                          (perPatient ? QStringLiteral(",count(distinct c.patid) as Aantal")
                                      : QStringLiteral(",count(*) as Aantal"));
-    QString on = QStringLiteral("hp.patid=c.patid");
-    const QString window = ComorbWindowClause(s);
-    if (!window.isEmpty())
-        on += QStringLiteral(" and ") + window;
-    if (command->newOnly)
-        on += QStringLiteral(" and d.nox=1");
-    const QStringList codes = IndexCodes(selection, command->index);
-    if (*command->excluded && !codes.isEmpty())
-        on += QStringLiteral(" and ") + QLatin1String(command->excluded) + QStringLiteral(" not in (") +
-              QuotedCodeList(codes) + QLatin1Char(')');
-    return EpisodeQuery(selection, list, QString(), false) + QStringLiteral(" inner join (") +
-           IndexEncounters(selection, command->index) + QStringLiteral(") hp on ") + on +
-           QLatin1String(command->grouping) +
+    return WindowRows(selection, *command, list) + QLatin1String(command->grouping) +
            (perAge ? (command->count == TCount::Doses ? QStringLiteral(",4") : QStringLiteral(",2")) : QString());
+}
+
+QString ComorbidityPracticeRows(const TSelection &selection, const QString &item)
+{
+    const TWindowCommand *command = FindWindowCommand(item);
+    if (!command)
+        return QString();
+    const QString columns = QString::fromLatin1(command->codeColumns);
+    if (!selection.setting.fComorbPerPat || command->count == TCount::Doses)
+        return WindowRows(selection, *command, columns);
+    // Each patient once: one row per code and patient, with the patient's
+    // columns under the alias the comparison counts by.
+    return QStringLiteral("Select p.") + CodeColumn(*command) + QStringLiteral(" From (") +
+           WindowRows(selection, *command, QStringLiteral("distinct ") + columns + QStringLiteral(",p.id,p.sex,p.age")) +
+           QStringLiteral(") p");
 }
 
 QString OtherEpisodesStatement(const TSelection &selection, bool incident)
@@ -296,19 +328,38 @@ QString OtherEpisodesPatientsStatement(const TSelection &selection)
            QStringLiteral(" and d.nox<=2");
 }
 
+namespace {
+
+// The practice comparison: sex-age standardised rates per practice of the
+// rows inside the window, as the top-N comparison makes them.
+std::unique_ptr<TTopResult> ComparePractices(const TSelection &selection, const QString &item, const QString &what,
+                                             const QString &tail)
+{
+    const TWindowCommand *command = FindWindowCommand(item);
+    auto result = std::make_unique<TTopResult>(MaakTop(selection, what, ComorbidityPracticeRows(selection, item),
+                                                       CodeColumn(*command), command->kind));
+    result->caption = QStringLiteral("Compare sexage-standardized rates of ") + what + tail;
+    return result;
+}
+
+}  // namespace
+
 std::unique_ptr<TTopResult> RunComorbidityTop(const TSelection &selection, const QString &item)
 {
     QElapsedTimer timer;
     timer.start();
     const TWindowCommand *command = FindWindowCommand(item);
     const TSetting &s = selection.setting;
-    auto result = NewResult(selection, command->kind, QString::fromLatin1(command->title), true);
+    const QString title = QString::fromLatin1(command->title);
+    const QString tail = PerPatientText(s, QStringLiteral(" ")) + ComorbPeriodText(s) + QStringLiteral("of ") +
+                         CodesText(selection, command->index, true) + SelectieTekst(selection, 1, true);
+    if (s.fTop40Type == tmPerPractice)
+        return ComparePractices(selection, item, title, tail);
+    auto result = NewResult(selection, command->kind, title, true);
     const QString statement = ComorbidityStatement(selection, item);
     result->statements << statement;
     ReadCounts(statement, QStringLiteral("code"), *result);
-    result->caption = result->title + PerPatientText(s, QStringLiteral(" ")) + ComorbPeriodText(s) +
-                      QStringLiteral("of ") + CodesText(selection, command->index, true) +
-                      SelectieTekst(selection, 1, true);
+    result->caption = title + tail;
     Finish(*result, selection, timer);
     return result;
 }
@@ -319,14 +370,16 @@ std::unique_ptr<TTopResult> RunComedicationTop(const TSelection &selection, cons
     timer.start();
     const TWindowCommand *command = FindWindowCommand(item);
     const TSetting &s = selection.setting;
+    const QString tail = PerPatientText(s, QString()) + ComorbPeriodText(s) + QStringLiteral("prescribed with ") +
+                         QLatin1String(command->title) + CodesText(selection, command->index, MedicationSelection(s)) +
+                         SelectieTekst(selection, 1, true);
+    if (s.fTop40Type == tmPerPractice)
+        return ComparePractices(selection, item, QStringLiteral("comedication"), tail);
     auto result = NewResult(selection, 7, QStringLiteral("Comedication"), true);
     const QString statement = ComorbidityStatement(selection, item);
     result->statements << statement;
     ReadCounts(statement, QStringLiteral("GpkNr"), *result);
-    result->caption = QStringLiteral("Comedication") + PerPatientText(s, QString()) + ComorbPeriodText(s) +
-                      QStringLiteral("prescribed with ") + QLatin1String(command->title) +
-                      CodesText(selection, command->index, MedicationSelection(s)) +
-                      SelectieTekst(selection, 1, true);
+    result->caption = QStringLiteral("Comedication") + tail;
     Finish(*result, selection, timer);
     return result;
 }
@@ -337,6 +390,11 @@ std::unique_ptr<TTopResult> RunComedicationDddTop(const TSelection &selection, c
     timer.start();
     const TWindowCommand *command = FindWindowCommand(item);
     const TSetting &s = selection.setting;
+    const QString tail = ComorbPeriodText(s) + QStringLiteral("with highest DD's prescribed with ") +
+                         QLatin1String(command->title) + CodesText(selection, command->index, MedicationSelection(s)) +
+                         SelectieTekst(selection, 1, true);
+    if (s.fTop40Type == tmPerPractice)
+        return ComparePractices(selection, item, QStringLiteral("comedication"), tail);
     auto result = NewResult(selection, 8, QStringLiteral("Comedication"), true);
     const QString statement = ComorbidityStatement(selection, item);
     result->statements << statement;
@@ -355,10 +413,7 @@ std::unique_ptr<TTopResult> RunComedicationDddTop(const TSelection &selection, c
     query.Close();
     // The shares divide by the doses of all rows.
     counts.Store(true);
-    result->caption = QStringLiteral("Comedication") + ComorbPeriodText(s) +
-                      QStringLiteral("with highest DD's prescribed with ") + QLatin1String(command->title) +
-                      CodesText(selection, command->index, MedicationSelection(s)) +
-                      SelectieTekst(selection, 1, true);
+    result->caption = QStringLiteral("Comedication") + tail;
     Finish(*result, selection, timer);
     return result;
 }

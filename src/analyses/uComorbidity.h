@@ -22,13 +22,17 @@ QString ComorbPeriodText(const TSetting &setting);
 // grouped count per code over the rows inside the window. Empty for an item
 // that is none of them.
 QString ComorbidityStatement(const TSelection &selection, const QString &item);
+// Their rows for the practice comparison, ungrouped (one row per code and
+// patient when each patient counts once).
+QString ComorbidityPracticeRows(const TSelection &selection, const QString &item);
 // The statement of "Other prevalent/incident episodes" and its denominator.
 QString OtherEpisodesStatement(const TSelection &selection, bool incident);
 QString OtherEpisodesPatientsStatement(const TSelection &selection);
 
-// The commands, as the menu runs them, on a snapshot of the selection.
-// They always show the top-list view; in the per-age and practice views
-// the status text says so.
+// The commands, as the menu runs them, on a snapshot of the selection, in
+// the top-20 mode of the selection: the top list, per age group, or the
+// practices compared by sex-age standardised rates. "Other episodes" has
+// the top list only; in the other views the status text says so.
 std::unique_ptr<TTopResult> RunComorbidityTop(const TSelection &selection, const QString &item);
 std::unique_ptr<TTopResult> RunComedicationTop(const TSelection &selection, const QString &item);
 std::unique_ptr<TTopResult> RunComedicationDddTop(const TSelection &selection, const QString &item);

@@ -224,15 +224,44 @@ private slots:
         QCOMPARE(doseRows.value(QStringLiteral("1002")).value(0), 1);
     }
 
-    // The practice comparison is not built for these commands: the top
-    // list, and the status text says so.
-    void practiceViewFallsBackToTheList()
+    // Practices by standardised rates: every row inside the window is of
+    // practice 0 (patients 1 and 2); each patient once, T90 counts once.
+    void practiceComparison_data()
     {
-        TSelection selection = Frame6({QStringLiteral("K86")}, 30, 0);
+        QTest::addColumn<bool>("perPatient");
+        QTest::addColumn<TCounts>("crude");
+        QTest::newRow("rows") << false << TCounts{{"T90", 2}, {"R74", 2}, {"U71", 1}};
+        QTest::newRow("each patient once") << true << TCounts{{"T90", 1}, {"R74", 2}, {"U71", 1}};
+    }
+
+    void practiceComparison()
+    {
+        QFETCH(bool, perPatient);
+        QFETCH(TCounts, crude);
+        TSelection selection = Frame6({QStringLiteral("K86")}, 30, 0, perPatient);
         selection.setting.fTop40Type = 2;
         const auto result = Run(selection, "MiEpiComEpiTitles");
+        QVERIFY(!result->PlainWindow());
+        QVERIFY(result->caption.startsWith(QLatin1String("Compare sexage-standardized rates of comorbid episodetitles")));
+        TCounts counts;
+        for (const TFreqAge &entry : result->rijAge) {
+            const int practices = (entry.Aantal.size() - 1) / 2;
+            counts[entry.Code] = entry.Aantal[1];
+            for (int p = 1; p < practices; ++p)
+                QCOMPARE(entry.Aantal[p + 1], 0);
+            QVERIFY(entry.Aantal[0] > 0);
+        }
+        QCOMPARE(counts, crude);
+        QVERIFY(!result->doneText.contains(QLatin1String("shown as a top list")));
+    }
+
+    // "Other episodes" has the top list only.
+    void otherEpisodesKeepTheList()
+    {
+        TSelection selection = Frame6({QStringLiteral("K86")}, 0, 0);
+        selection.setting.fTop40Type = 2;
+        const auto result = Run(selection, "MiEpiOtherPrev");
         QVERIFY(result->PlainWindow());
-        QCOMPARE(CountsOf(*result), (TCounts{{"T90", 2}, {"R74", 2}, {"U71", 1}}));
         QVERIFY(result->doneText.contains(QLatin1String("shown as a top list: this command has no practice comparison")));
     }
 };

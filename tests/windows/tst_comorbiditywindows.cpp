@@ -34,7 +34,8 @@ private slots:
         QTest::addColumn<QString>("firstCode");
         QTest::newRow("comorbid episodes") << "MiEpiComEpiTitles" << 0 << true << "R74";
         QTest::newRow("comorbid episodes, per age") << "MiEpiComEpiTitles" << 1 << false << "R74";
-        QTest::newRow("comorbid episodes, practices asked") << "MiEpiComEpiTitles" << 2 << true << "R74";
+        QTest::newRow("comorbid episodes, practices") << "MiEpiComEpiTitles" << 2 << false << "R74";
+        QTest::newRow("comedication, practices") << "MiEpiComed" << 2 << false << "1001";
         QTest::newRow("comedication") << "MiEpiComed" << 0 << true << "1001";
         QTest::newRow("comedication in DDD") << "MiEpiComedDd" << 0 << true << "1001";
         QTest::newRow("other prevalent episodes") << "MiEpiOtherPrev" << 0 << true << "R74";
