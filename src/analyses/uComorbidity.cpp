@@ -256,7 +256,8 @@ namespace {
 
 // The rows of the same patients inside the window around the index
 // encounters, with a select list of their own (no grouping).
-QString WindowRows(const TSelection &selection, const TWindowCommand &command, const QString &list)
+QString WindowRows(const TSelection &selection, const TWindowCommand &command, const QString &list,
+                   bool skipIndexDrugs = false)
 {
     const TSetting &s = selection.setting;
     QString on = QStringLiteral("hp.patid=c.patid");
@@ -269,6 +270,9 @@ QString WindowRows(const TSelection &selection, const TWindowCommand &command, c
     if (*command.excluded && !codes.isEmpty())
         on += QStringLiteral(" and ") + QLatin1String(command.excluded) + QStringLiteral(" not in (") +
               QuotedCodeList(codes) + QLatin1Char(')');
+    // The selected drugs themselves are no comedication of each other.
+    if (skipIndexDrugs && command.index == TIndex::Medication && !MedicationCondition(selection).isEmpty())
+        on += QStringLiteral(" and not (") + MedicationCondition(selection) + QLatin1Char(')');
     return EpisodeQuery(selection, list, QString(), false) + QStringLiteral(" inner join (") +
            IndexEncounters(selection, command.index) + QStringLiteral(") hp on ") + on;
 }
@@ -304,11 +308,12 @@ QString ComorbidityPracticeRows(const TSelection &selection, const QString &item
         return QString();
     const QString columns = QString::fromLatin1(command->codeColumns);
     if (!selection.setting.fComorbPerPat || command->count == TCount::Doses)
-        return WindowRows(selection, *command, columns);
+        return WindowRows(selection, *command, columns, true);
     // Each patient once: one row per code and patient, with the patient's
     // columns under the alias the comparison counts by.
     return QStringLiteral("Select p.") + CodeColumn(*command) + QStringLiteral(" From (") +
-           WindowRows(selection, *command, QStringLiteral("distinct ") + columns + QStringLiteral(",p.id,p.sex,p.age")) +
+           WindowRows(selection, *command, QStringLiteral("distinct ") + columns + QStringLiteral(",p.id,p.sex,p.age"),
+                      true) +
            QStringLiteral(") p");
 }
 

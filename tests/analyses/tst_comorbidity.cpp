@@ -255,6 +255,22 @@ private slots:
         QVERIFY(!result->doneText.contains(QLatin1String("shown as a top list")));
     }
 
+    // Around the prescriptions of 1001 (patient 1 on 1998-03-01 and
+    // 1998-04-10): the list counts 1001 itself (each near its own date) and
+    // 1003 twice; the practice comparison leaves the selected drug out.
+    void medicationIndex()
+    {
+        TSelection selection = Frame6({QStringLiteral("1001")}, 30, 0);
+        selection.setting.fCodeType = 20;
+        selection.setting.fMedList = {QStringLiteral("1001")};
+        QCOMPARE(CountsOf(*Run(selection, "MiMedComed")), (TCounts{{"1001", 2}, {"1003", 2}}));
+        selection.setting.fTop40Type = 2;
+        const auto result = Run(selection, "MiMedComed");
+        QCOMPARE(result->rijAge.size(), 1);
+        QCOMPARE(result->rijAge.first().Code, QStringLiteral("1003"));
+        QCOMPARE(result->rijAge.first().Aantal[1], 2);
+    }
+
     // "Other episodes" has the top list only.
     void otherEpisodesKeepTheList()
     {
