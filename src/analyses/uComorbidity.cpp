@@ -54,7 +54,7 @@ bool MedicationSelection(const TSetting &s)
 
 // The selected codes of the index events (for medication the codes as
 // ticked: product numbers or ATC codes).
-QStringList IndexCodes(const TSelection &selection, TIndex)
+const QStringList &SelectedCodes(const TSelection &selection)
 {
     return selection.setting.fIcpcList;
 }
@@ -90,7 +90,7 @@ QString IndexColumn(const TSelection &selection, TIndex index)
 QString IndexEncounters(const TSelection &selection, TIndex index)
 {
     QString statement = IndexStatement(selection, index, QStringLiteral("distinct c.patid,c.encdatum"));
-    const QStringList codes = IndexCodes(selection, index);
+    const QStringList codes = SelectedCodes(selection);
     // ATC codes stand for groups of products: no count of distinct products
     // tells whether every group is present.
     const bool countable = index != TIndex::Medication || selection.setting.fCodeType <= 22;
@@ -108,7 +108,7 @@ QString IndexEncounters(const TSelection &selection, TIndex index)
 // code must be present.
 QString CodesText(const TSelection &selection, TIndex index, bool plusAllowed)
 {
-    const QStringList codes = IndexCodes(selection, index);
+    const QStringList codes = SelectedCodes(selection);
     if (codes.isEmpty())
         return QString();
     const bool all = plusAllowed && selection.setting.fComorbPeriod == 9999;
@@ -266,7 +266,7 @@ QString WindowRows(const TSelection &selection, const TWindowCommand &command, c
         on += QStringLiteral(" and ") + window;
     if (command.newOnly)
         on += QStringLiteral(" and d.nox=1");
-    const QStringList codes = IndexCodes(selection, command.index);
+    const QStringList codes = SelectedCodes(selection);
     if (*command.excluded && !codes.isEmpty())
         on += QStringLiteral(" and ") + QLatin1String(command.excluded) + QStringLiteral(" not in (") +
               QuotedCodeList(codes) + QLatin1Char(')');
