@@ -287,9 +287,10 @@ std::unique_ptr<TCrossTabResult> RunEpisodePairCrossTab(const TSelection &snapsh
     result->soort = aToB ? ckPairAToB : ckPairBToA;
     result->telRij = TFreqInt(13, 0);
 
+    // The tables count patients: the population is its number of patients,
+    // never its patient-years.
     TelPatSexAgeNr(result->selection);
-    const TPractice &frame = result->selection.frame;
-    const TRijSexAge &bySlot = snapshot.setting.fComorbPerPat ? frame.SexAgeNr() : frame.PatSexAgeNr();
+    const TRijSexAge &bySlot = result->selection.frame.SexAgeNr();
     double population = 0;
     if (!bySlot.isEmpty())
         for (double cell : bySlot.first())

@@ -207,19 +207,17 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(TFreqInt, cells);
-        TSelection selection = Frame6({"K86", "R74"});
-        selection.setting.fComorbPerPat = true;
-        const auto result = Run(selection, item.toLatin1().constData());
+        const auto result = Run(Frame6({"K86", "R74"}), item.toLatin1().constData());
         QCOMPARE(result->telRij, cells);
         QVERIFY(result->caption.startsWith(QLatin1String("Comorbidity of episodes")));
     }
 
-    // Without "each patient once" the population is counted in
-    // patient-years: five patients listed six whole years each.
-    void episodePairPopulationInYears()
+    // The population is counted in patients whether or not each patient
+    // counts once: five patients, though each is listed for six years.
+    void episodePairPopulationInPatients()
     {
         const auto result = Run(Frame6({"K86", "R74"}), "MiEpiComA2B");
-        QCOMPARE(result->telRij.value(0), 30);
+        QCOMPARE(result->telRij.value(0), 5);
     }
 
     // The status selection is forced for the statements only: the session's
