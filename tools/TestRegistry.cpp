@@ -489,6 +489,73 @@ void WriteFrameS(TRegistryWriter &out)
     f.encounter(10, 4, "2004-06-30", Office);
     f.line(12, 10, 1007, "R74", "R74", N);
 }
+// Multi-year frame "6" (practices 1997-2002): comorbidity windows, cross
+// tables and the walks per episode around hypertension (K86) and upper
+// respiratory infections (R74).
+void WriteFrame6(TRegistryWriter &out)
+{
+    TFixtureWriter f(out, '6');
+    f.patient(1, Male, 50, "1997-01-01", "2003-01-01");
+    f.patient(2, Female, 40, "1997-01-01", "2003-01-01");
+    f.patient(10001, Female, 70, "1997-01-01", "2003-01-01");
+    f.patient(10002, Male, 30, "1997-01-01", "2003-01-01");
+    f.patient(10003, Female, 60, "1997-01-01", "2003-01-01");
+
+    f.encounter(1, 1, "1998-03-01", Office);
+    f.line(1, 1, 601, "K86", "K86", N);
+    f.item(Rfe, "K86");
+    f.item(Intervention, "K31");
+    f.prescription(1001, 10011, 5001, 3);  // 1500
+    f.lab(6, false);
+    f.line(2, 1, 602, "R74", "R74", N);
+    f.item(Rfe, "R05");
+    f.encounter(2, 1, "1998-03-20", Office);
+    f.line(3, 2, 603, "T90", "T90", N);
+    f.item(Rfe, "T90");
+    f.prescription(1003, 0, 5003, 4);  // 2000
+    f.lab(1, false);
+    f.encounter(3, 1, "1998-04-10", Office);
+    f.line(4, 3, 601, "K86", "K86", X);
+    f.item(Intervention, "K31");
+    f.prescription(1001, 10011, 5001, 5);  // 2500
+    f.encounter(4, 1, "1998-06-01", Office);
+    f.line(5, 4, 604, "L03", "L03", N);
+    f.item(Rfe, "L03");
+
+    f.encounter(5, 2, "1999-05-05", Office);
+    f.line(6, 5, 605, "K86", "K86", N);
+    f.item(Rfe, "R05");
+    f.item(Intervention, "K50");
+    f.item(Intervention, "KAB");  // no process number: a data fault
+    f.prescription(1002, 10021, 5002, 1);  // 1499
+    f.encounter(6, 2, "1999-05-05", Telephone);
+    f.line(7, 6, 606, "R74", "R74", N);
+    f.item(Rfe, "R05");
+    f.encounter(7, 2, "1999-04-20", Office);
+    f.line(8, 7, 607, "U71", "U71", X);
+    f.item(Rfe, "U01");
+    f.prescription(1004, 10041, 5004, 100);  // ml: no weight
+
+    f.encounter(8, 10001, "1998-02-02", Office);
+    f.line(9, 8, 608, "T90", "T90", X);
+    f.encounter(9, 10001, "2000-01-10", Office);
+    f.line(10, 9, 609, "R74", "R74", X);
+    f.item(Rfe, "K86");
+
+    f.encounter(10, 10002, "2001-07-07", Office);
+    f.line(11, 10, 610, "R74", "R74", N);
+    f.item(Rfe, "R05");
+    f.item(Rfe, "K86");
+    f.item(Intervention, "R31");
+    f.encounter(11, 10002, "2001-07-21", Office);
+    f.line(12, 11, 610, "R74", "R74", X);
+    f.item(Intervention, "R31");
+    f.item(Intervention, "A50");
+
+    f.encounter(12, 10003, "2002-02-02", Office);
+    f.line(13, 12, 611, "K86", "K86", X);
+}
+
 }  // namespace
 
 // Dataframe "j": the sex-age distributions. One-year frames: a woman of 67
@@ -545,6 +612,7 @@ void WriteTestRegistry(TRegistryWriter &out)
     WriteFrame9(out);
     WriteFrameS(out);
     WriteFrameJ(out);
+    WriteFrame6(out);
     for (const TFrame &frame : Frames())
         if (!out.has(QStringLiteral("patient") + frame.suffix()))
             TFixtureWriter(out, frame.code);

@@ -1,6 +1,9 @@
 #include "uAnalyses.h"
 
 #include "analyses/uCompareData.h"
+#include "analyses/uComorbidity.h"
+#include "analyses/uCrossTab.h"
+#include "analyses/uEpisodeWalks.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uMenuTable.h"
 #include "analyses/uStandard.h"
@@ -23,6 +26,14 @@ bool Implemented(TRoutine routine)
     case TRoutine::ToonSexAgeNox:
     case TRoutine::PatientYears:
     case TRoutine::ListedPatients:
+    case TRoutine::Comorbidity:
+    case TRoutine::Comedication:
+    case TRoutine::ComedicationDdd:
+    case TRoutine::OtherEpisodes:
+    case TRoutine::StartRfeCrossTab:
+    case TRoutine::EpisodePairCrossTab:
+    case TRoutine::InterventionsPerEpisode:
+    case TRoutine::PrescriptionsPerEpisode:
         return true;
     default:
         return false;
@@ -82,6 +93,22 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
     case TRoutine::PatientYears:
     case TRoutine::ListedPatients:
         return RunSexAgeCommand(*command, selection);
+    case TRoutine::Comorbidity:
+        return RunComorbidityTop(selection, item);
+    case TRoutine::Comedication:
+        return RunComedicationTop(selection, item);
+    case TRoutine::ComedicationDdd:
+        return RunComedicationDddTop(selection, item);
+    case TRoutine::OtherEpisodes:
+        return RunOtherEpisodesTop(selection, command->kind == 1);
+    case TRoutine::StartRfeCrossTab:
+        return RunStartRfeCrossTab(selection, command->kind == 1);
+    case TRoutine::EpisodePairCrossTab:
+        return RunEpisodePairCrossTab(selection, command->kind == 1);
+    case TRoutine::InterventionsPerEpisode:
+        return RunInterventionsPerEpisode(selection);
+    case TRoutine::PrescriptionsPerEpisode:
+        return RunPrescriptionsPerEpisode(selection, command->kind == 10);
     default:
         return nullptr;
     }

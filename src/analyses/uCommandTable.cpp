@@ -270,6 +270,24 @@ const QVector<TCommand> &CommandTable()
         // The population itself by sex and age.
         {"MiPatYears", TRoutine::PatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
         {"MiPatNum", TRoutine::ListedPatients, S::Contact, "", 0, "", "", "", 0, cfNone},
+        // Comorbidity and comedication around the selected codes, cross
+        // tables and the walks per episode.
+        {"MiEpiComEpiTitles", TRoutine::Comorbidity, S::Epi, "d.EpDia", 1, "", "", "", 1, cfNone},
+        {"MiEpiComNewEpi", TRoutine::Comorbidity, S::Epi, "d.EpDia", 1, "", "", "", 1, cfNone},
+        {"MiEpiComRfe", TRoutine::Comorbidity, S::Epi, "d.EpDia", 1, "", "", "", 2, cfNone},
+        {"MiLabCoLab", TRoutine::Comorbidity, S::Lab, "", 1, "", "", "", 6, cfNone},
+        {"MiEpiComed", TRoutine::Comedication, S::Epi, "d.EpDia", 1, "", "", "", 7, cfNone},
+        {"MiMedComed", TRoutine::Comedication, S::Med, "", 1, "", "", "", 7, cfNone},
+        {"MiEpiComedDd", TRoutine::ComedicationDdd, S::Epi, "d.EpDia", 1, "", "", "", 8, cfNone},
+        {"MiEpiOtherPrev", TRoutine::OtherEpisodes, S::Epi, "d.EpDia", 0, "", "", "", 0, cfNone},
+        {"MiEpiOtherInc", TRoutine::OtherEpisodes, S::Epi, "d.EpDia", 0, "", "", "", 1, cfNone},
+        {"MiEpiCrossRfe", TRoutine::StartRfeCrossTab, S::Epi, "", 1, "", "", "", 0, cfNone},
+        {"MiEpiCrossRfHi", TRoutine::StartRfeCrossTab, S::Epi, "", 1, "", "", "", 1, cfNone},
+        {"MiEpiComA2B", TRoutine::EpisodePairCrossTab, S::Epi, "", 1, "", "", "", 1, cfNone},
+        {"MiEpiComB2A", TRoutine::EpisodePairCrossTab, S::Epi, "", 1, "", "", "", 0, cfNone},
+        {"MiEpiIntEpi", TRoutine::InterventionsPerEpisode, S::Epi, "EpDia", 0, "", "", "", 0, cfNone},
+        {"MiEpiGenericEpi", TRoutine::PrescriptionsPerEpisode, S::Epi, "Epdia", 0, "", "", "", 9, cfNone},
+        {"MiEpiDdEpi", TRoutine::PrescriptionsPerEpisode, S::Epi, "EpDia", 0, "", "", "", 10, cfNone},
 
         // Charts of the standard populations.
         {"MiPatStand", TRoutine::StandardisedPatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},

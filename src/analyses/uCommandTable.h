@@ -38,6 +38,16 @@ enum class TRoutine {
     SeasonPatternDd,           // defined daily doses per season
     PatientYears,              // the patient-years per sex and age
     ListedPatients,            // the listed patients per sex and age
+    // Comorbidity, comedication, cross tables and the walks per episode:
+    // the kind column holds the variant (incident, with history, A to B, doses).
+    Comorbidity,
+    Comedication,
+    ComedicationDdd,
+    OtherEpisodes,
+    StartRfeCrossTab,
+    EpisodePairCrossTab,
+    InterventionsPerEpisode,
+    PrescriptionsPerEpisode,
 };
 
 enum TCommandFlag : unsigned {

@@ -371,6 +371,12 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
     if (!table.messages.isEmpty())
         throw ETallionError(table.messages.join(QLatin1Char('\n')));
 
+    // What the status bar would add to the elapsed time (a view that is not
+    // built, skipped rows) goes to standard error.
+    const int note = result->doneText.indexOf(QLatin1String(" - "));
+    if (note >= 0)
+        err << result->doneText.mid(note + 3) << '\n';
+
     const QString text = TableToDelimited(table, format == QLatin1String("tsv") ? QLatin1Char('\t') : QLatin1Char(','));
     if (p.isSet(o.output))
         WriteFile(p.value(o.output), text);

@@ -2,6 +2,7 @@
 
 #include "analyses/uAnalyses.h"
 #include "analyses/uCompareData.h"
+#include "analyses/uCrossTab.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uChapterTable.h"
 #include "analyses/uStandard.h"
@@ -10,6 +11,7 @@
 #include "windows/fCompareData.h"
 #include "analyses/uToonSexAge.h"
 #include "windows/fFqSexAge.h"
+#include "windows/fCrossTab.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
 #include "windows/fTop40ResultAge.h"
@@ -54,44 +56,34 @@ void RunAnalysisCommand(TFrmTopMain &owner, const TCommand &command)
         owner.ShowResultWindow(window, command.flags & cfModal);
 }
 
+// A result window of a kind, holding its result.
+template <class TWindow, class TResult>
+QDialog *WindowFor(QWidget *owner, const std::shared_ptr<const TResult> &result)
+{
+    auto *window = new TWindow(owner);
+    window->SetResult(result);
+    return window;
+}
+
 }  // namespace
 
 QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> result)
 {
-    if (auto top = std::dynamic_pointer_cast<const TTopResult>(result)) {
-        if (top->PlainWindow()) {
-            auto *window = new TFrmTop40Result(owner);
-            window->SetResult(top);
-            return window;
-        }
-        auto *window = new TFrmTop40ResultAge(owner);
-        window->SetResult(top);
-        return window;
-    }
-    if (auto sexAge = std::dynamic_pointer_cast<const TSexAgeResult>(result)) {
-        auto *window = new TFrmFqSexAge(owner);
-        window->SetResult(sexAge);
-        return window;
-    }
+    if (auto top = std::dynamic_pointer_cast<const TTopResult>(result))
+        return top->PlainWindow() ? WindowFor<TFrmTop40Result>(owner, top) : WindowFor<TFrmTop40ResultAge>(owner, top);
+    if (auto sexAge = std::dynamic_pointer_cast<const TSexAgeResult>(result))
+        return WindowFor<TFrmFqSexAge>(owner, sexAge);
+    if (auto cross = std::dynamic_pointer_cast<const TCrossTabResult>(result))
+        return WindowFor<TFrmCrossTab>(owner, cross);
     if (auto chart = std::dynamic_pointer_cast<const TAgeSeriesResult>(result))
         return NewAgeSeriesChart(owner, *chart);
-    if (auto comparison = std::dynamic_pointer_cast<const TCompareResult>(result)) {
-        auto *window = new TFrmCompareData(owner);
-        window->SetResult(comparison);
-        return window;
-    }
-    if (auto values = std::dynamic_pointer_cast<const TValueResult>(result)) {
-        if (values->Empty())
-            return nullptr;
-        auto *window = new TFrmTopDuration(owner);
-        window->SetResult(values);
-        return window;
-    }
-    if (auto chapters = std::dynamic_pointer_cast<const TChapterResult>(result)) {
-        auto *window = new TFrmTopChapters(owner);
-        window->SetResult(chapters);
-        return window;
-    }
+    if (auto comparison = std::dynamic_pointer_cast<const TCompareResult>(result))
+        return WindowFor<TFrmCompareData>(owner, comparison);
+    // A distribution that counts nothing opens no window.
+    if (auto values = std::dynamic_pointer_cast<const TValueResult>(result))
+        return values->Empty() ? nullptr : WindowFor<TFrmTopDuration>(owner, values);
+    if (auto chapters = std::dynamic_pointer_cast<const TChapterResult>(result))
+        return WindowFor<TFrmTopChapters>(owner, chapters);
     return nullptr;
 }
 

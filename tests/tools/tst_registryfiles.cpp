@@ -277,7 +277,11 @@ private slots:
             QVERIFY2(icpc.contains(row.at(4)), qPrintable(row.at(4)));
         }
         for (const QStringList &row : r.rows(Suffixed("item", code))) {
-            QVERIFY2(icpc.contains(row.at(3)), qPrintable(row.at(3)));
+            // The test registry's dataframe "6" holds one faulty intervention
+            // code on purpose (TEST-REGISTRY.md).
+            const bool deliberateFault =
+                kind == QLatin1String("test") && code == QLatin1Char('6') && row.at(3) == QLatin1String("KAB");
+            QVERIFY2(deliberateFault || icpc.contains(row.at(3)), qPrintable(row.at(3)));
             const int type = row.at(2).toInt();
             QVERIFY2(type <= 1 || type == 20 || type >= 40, qPrintable(row.at(2)));
             if (kind == QLatin1String("demo") && type == 20)
