@@ -72,8 +72,8 @@ private slots:
     // The chapter breakdown of the codes; the chapter window that shows it
     // is not there yet, so the counters stay in fChapterCounts.
     void BtChapClick();
-    // The code of the current row for the ATC tree; the tree dialog is not
-    // there yet, so the code stays in fBoomCode.
+    // Opens the ATC tree on the current row: its generic product, or its
+    // ATC code when the rows are regrouped by ATC level.
     void BtBoomClick();
 
 private:
@@ -83,6 +83,4 @@ private:
     bool fSetUp = false;
     QVector<qint64> fChapterCounts;
     int fChapterType = 0;
-    QString fBoomCode;
-    bool fBoomGeneric = false;
 };

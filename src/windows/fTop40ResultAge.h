@@ -78,8 +78,8 @@ private slots:
     // The chapter breakdown per age group; the chapter window takes the
     // counters in fChapterCounts once it exists.
     void BtChapClick();
-    // The code of the current row for the ATC tree, kept in fBoomCode until
-    // the tree dialog exists.
+    // Opens the ATC tree on the current row: its generic product, or its
+    // ATC code when the rows are regrouped by ATC level.
     void BtBoomClick();
 
 private:
@@ -90,6 +90,4 @@ private:
     TTopLayout fLayout = TTopLayout::AgeGroups;
     bool fSetUp = false;
     QVector<qint64> fChapterCounts;
-    QString fBoomCode;
-    bool fBoomGeneric = false;
 };
