@@ -13,11 +13,14 @@
 #include "windows/uVulGrid.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -84,8 +87,16 @@ TFrmDrugSelect::TFrmDrugSelect(QWidget *owner) : TFrmCodeListDialog(owner)
     SideLayout()->addWidget(BtGenDrugs);
     SideLayout()->addWidget(BtAtcTree);
     static_cast<QBoxLayout *>(SideLayout())->addStretch(1);
+    // The side buttons' captions change with the type: room for the longest.
+    int side = 83;
+    for (const TDrugType &type : kTypes) {
+        BtGenDrugs->setText(QString::fromLatin1(type.genDrugsCaption));
+        side = std::max(side, BtGenDrugs->sizeHint().width() + 8);
+    }
+    PnBotRight->setFixedWidth(side);
     GrLijst->SetColCount(4);
     GrLijst->SetColWidths({22, 50, 318, 0});
+    GrLijst->SetStretchLastColumn(false);
 
     ChainTabOrder({CbSelectType, EdZoek, GrLijst, BfFind, BtGenDrugs, BtAtcTree, BtOk, BtCancel});
     connect(CbSelectType, &QComboBox::activated, this, &TFrmDrugSelect::CbSelectTypeSelEndOk);
@@ -135,14 +146,28 @@ void TFrmDrugSelect::CbSelectTypeSelEndOk(int index)
     GrLijst->SetColCount(4);
     for (int c = 0; c < 3; ++c)
         GrLijst->SetCells(c + 1, 0, QString::fromLatin1(type.headers[c]));
-    for (int c = 0; c < 4; ++c)
-        if (type.widths[c] > 0)
-            GrLijst->SetColWidth(c, type.widths[c]);
-    if (IsAtcType())
-        GrLijst->AutoSizeColumn(2);
+    FitColumns();
     GrLijst->SetSortColumn(IsAtcType() ? 1 : 2, Qt::AscendingOrder);
     UpdateSelectedText();
     EdZoek->setFocus();
+}
+
+// The widths of the type, the code column at least as wide as its header
+// and the label column taking the room that is left; the fourth column of
+// the ATC types is empty and stays out of sight.
+void TFrmDrugSelect::FitColumns()
+{
+    const TDrugType &type = kTypes.at(fTyp);
+    GrLijst->SetColWidth(0, type.widths[0]);
+    const int header = QFontMetrics(GrLijst->HeaderFont()).horizontalAdvance(GrLijst->Cells(1, 0)) + 24;
+    GrLijst->SetColWidth(1, std::max(type.widths[1], header));
+    if (IsAtcType()) {
+        GrLijst->HideColumn(3);
+    } else {
+        GrLijst->UnHideColumn(3);
+        GrLijst->SetColWidth(3, type.widths[3]);
+    }
+    GrLijst->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 void TFrmDrugSelect::BtOkClick()

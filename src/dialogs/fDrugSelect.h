@@ -42,6 +42,7 @@ private:
     bool IsAtcType() const { return fTyp >= 3; }
     void BtGenDrugsClick();
     void BtAtcTreeClick();
+    void FitColumns();
 
     int fTyp = 0;
     int fCodeTypeAtOpening = 0;

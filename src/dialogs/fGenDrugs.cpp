@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -77,13 +78,19 @@ void TFrmGenDrugs::FormShow()
     if (GrLijst->FooterRow() > 0)
         GrLijst->SetCells(0, GrLijst->FooterRow(), QString::number(rows));
 
+    // Wide enough for the longest label (300 px at least).
+    GrLijst->AutoSizeColumn(0);
+    const int wanted = GrLijst->ColWidth(0) + GrLijst->verticalScrollBar()->sizeHint().width() + 2 * GrLijst->frameWidth() +
+                       ClientLayout()->contentsMargins().left() + ClientLayout()->contentsMargins().right() + 8;
+    int width = std::max(300, wanted);
     int height = rows * GrLijst->DefaultRowHeight() + 35 + Toolbar->height() + PnBottom->sizeHint().height();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         height = std::min(height, screen->availableGeometry().height());
-        resize(width(), height);
-        move((screen->geometry().width() - width()) / 2, (screen->geometry().height() - height) / 2);
+        width = std::min(width, screen->availableGeometry().width());
+        resize(width, height);
+        move((screen->geometry().width() - width) / 2, (screen->geometry().height() - height) / 2);
     } else {
-        resize(width(), height);
+        resize(width, height);
     }
 }
 
