@@ -8,6 +8,7 @@
 
 #include "dialogs/fLabSelect.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -120,6 +121,19 @@ private slots:
         QTest::mouseClick(dialog.BtCancel, Qt::LeftButton);
         QCOMPARE(Setting().fCodeType, 31);
         QCOMPARE(Setting().fIcpcList, QStringList({"1", "12"}));
+    }
+
+    // "Abnormal test-results" is a check mark the investigation filter reads.
+    void abnormalMenuItem()
+    {
+        auto window = OpenMainWindow(QLatin1Char('1'));
+        REQUIRE_TEST_REGISTRY();
+        QAction *item = window->Item(QStringLiteral("MiSelTestAbnormal"));
+        QVERIFY(item->isEnabled() && item->isCheckable());
+        item->trigger();
+        QVERIFY(Setting().fTestAbnormal);
+        item->trigger();
+        QVERIFY(!Setting().fTestAbnormal);
     }
 
     void okWithNothingTicked()
