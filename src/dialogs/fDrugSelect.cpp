@@ -12,6 +12,7 @@
 #include "windows/uGridFind.h"
 #include "windows/uVulGrid.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -86,7 +87,7 @@ TFrmDrugSelect::TFrmDrugSelect(QWidget *owner) : TFrmCodeListDialog(owner)
     BtAtcTree->setAutoDefault(false);
     SideLayout()->addWidget(BtGenDrugs);
     SideLayout()->addWidget(BtAtcTree);
-    static_cast<QBoxLayout *>(SideLayout())->addStretch(1);
+    SideLayout()->addStretch(1);
     // The side buttons' captions change with the type: room for the longest.
     int side = 83;
     for (const TDrugType &type : kTypes) {

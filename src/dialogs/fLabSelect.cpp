@@ -10,6 +10,7 @@
 #include "windows/uGridFind.h"
 #include "windows/uVulGrid.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ TFrmLabSelect::TFrmLabSelect(QWidget *owner) : TFrmCodeListDialog(owner)
     TopLayout()->addWidget(CbAub, 0, 3);
     TopLayout()->setColumnStretch(1, 1);
     TopLayout()->setColumnStretch(3, 1);
-    static_cast<QBoxLayout *>(SideLayout())->addStretch(1);
+    SideLayout()->addStretch(1);
     GrLijst->SetColWidths({22, 50, 262});
 
     const int codeType = Setting().fCodeType;

@@ -99,9 +99,9 @@ TFrmCodeListDialog::TFrmCodeListDialog(QWidget *owner) : TFrmStandard(owner)
 
 TFrmCodeListDialog::~TFrmCodeListDialog() = default;
 
-QLayout *TFrmCodeListDialog::SideLayout() const
+QBoxLayout *TFrmCodeListDialog::SideLayout() const
 {
-    return PnBotRight->layout();
+    return static_cast<QBoxLayout *>(PnBotRight->layout());
 }
 
 void TFrmCodeListDialog::SetSearchCase(TCase searchCase)

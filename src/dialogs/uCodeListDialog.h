@@ -9,6 +9,7 @@
 
 #include "windows/fStandard.h"
 
+class QBoxLayout;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
@@ -50,7 +51,8 @@ protected:
     virtual void ListEnter() = 0;
 
     QGridLayout *TopLayout() const { return fTopLayout; }
-    QLayout *SideLayout() const;
+    // The column of buttons at the right of the list, below "Find".
+    QBoxLayout *SideLayout() const;
     void UpdateSelectedText();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
