@@ -119,6 +119,8 @@ void WriteReference(TRegistryWriter &out)
     hpk.row(10021, 1002, "Enalapril tablet 15mg Medivel", "Enalapril maleate 15 mg", 1499, "st", 0);
     hpk.row(10031, 1003, "Hydrochlorothiazide tablet 12.5mg Medivel", "Hydrochlorothiazide 12.5 mg", 500, "st", 0);
     hpk.row(10041, 1004, "Amoxicillin suspension 50mg/ml Medivel", "Amoxicillin 50 mg/ml", 50, "ml", 0);
+    // Withdrawn from the market (mutcode 1); no prescription uses it.
+    hpk.row(10022, 1002, "Enalapril tablet 15mg Orvanta", "Enalapril maleate 15 mg (withdrawn)", 1499, "st", 1);
 
     TTableFile &prk = out.create(RefDef(QStringLiteral("prknew")));
     prk.row(5001, 1001, "Metoprolol 100mg tablet");
@@ -138,6 +140,13 @@ void WriteReference(TRegistryWriter &out)
     };
     for (const auto &row : atcRows)
         atc.row(row[0], row[1], 0);
+    // A group without any generic product, one of its codes withdrawn.
+    atc.row("N", "Nervous system", 0);
+    atc.row("N02", "Analgesics", 0);
+    atc.row("N02B", "Other analgesics and antipyretics", 0);
+    atc.row("N02BE", "Anilides", 0);
+    atc.row("N02BE01", "Paracetamol", 0);
+    atc.row("N02BE51", "Paracetamol, combinations", 1);
 
     WriteStandardTable(out);
 }

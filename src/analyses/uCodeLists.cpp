@@ -77,14 +77,61 @@ QString CodeListStatement(int codeType, const QString &icpcType)
             .arg(lengths[codeType - 24]);
     }
     case 30:
-        return QStringLiteral("Select Id,Label From labcode_bepaling where id<5000 Order By 2");
     case 31:
-        return QStringLiteral("Select Id,Label From labcode_bepaling where id<5000 and soort='L' Order By 2");
     case 32:
-        return QStringLiteral("Select Id,Label From labcode_bepaling where id<5000 and soort<>'L' Order By 2");
+        return LabCodeListStatement(codeType, 0);
     default:
         return QString();
     }
+}
+
+QString LabCodeListStatement(int codeType, int aub)
+{
+    if (codeType < 30 || codeType > 32 || aub < 0 || aub > 3)
+        return QString();
+    QString sql = QStringLiteral("Select Id,Label From labcode_bepaling where id<5000");
+    if (codeType == 31)
+        sql += QStringLiteral(" and soort=") + SqlQuoted(QStringLiteral("L"));
+    else if (codeType == 32)
+        sql += QStringLiteral(" and soort<>") + SqlQuoted(QStringLiteral("L"));
+    static const char *const aubLetters[] = {"", "A", "U", "B"};
+    if (aub > 0)
+        sql += QStringLiteral(" and Aub=") + SqlQuoted(QLatin1String(aubLetters[aub]));
+    return sql + QStringLiteral(" Order By 2");
+}
+
+QStringList AtcGenericProducts(const QString &atcCode)
+{
+    QStringList numbers;
+    const TQueryTable products =
+        Dm().Fetch(QStringLiteral("select gpknr from gpknew where atcode like ") + SqlQuoted(atcCode + QLatin1Char('%')));
+    for (const QStringList &row : products.rows)
+        numbers << row.value(0);
+    return numbers;
+}
+
+TCodeSelection CodeSelectionOf(int codeType, const QStringList &codes, const QStringList &labels)
+{
+    TCodeSelection selection;
+    selection.codeType = codeType;
+    selection.caption = SelectionCaption(codeType);
+    selection.codes = codes;
+    selection.labels = labels;
+    while (selection.labels.size() < codes.size())
+        selection.labels << QString();
+    if (codeType >= 23 && codeType <= 29) {
+        for (int i = 0; i < codes.size(); ++i) {
+            const QStringList products = AtcGenericProducts(codes.at(i));
+            if (products.isEmpty()) {
+                selection.noProducts << codes.at(i);
+                selection.labels[i] += QStringLiteral(" (no generic products: counts nothing)");
+            }
+            selection.medList += products;
+        }
+    } else if (codeType >= 20 && codeType <= 22) {
+        selection.medList = codes;
+    }
+    return selection;
 }
 
 QString SelectionCaption(int codeType)
@@ -108,11 +155,9 @@ QString SelectionCaption(int codeType)
 
 TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes, const QString &icpcType)
 {
-    TCodeSelection selection;
-    selection.codeType = codeType;
-    selection.caption = SelectionCaption(codeType);
     const QString statement = CodeListStatement(codeType, icpcType);
     if (statement.isEmpty()) {
+        TCodeSelection selection = CodeSelectionOf(codeType, {}, {});
         selection.unknown = codes;
         return selection;
     }
@@ -123,25 +168,20 @@ TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes, cons
     for (const QStringList &row : list.rows)
         if (row.size() >= 2)
             rows.insert(row.at(0).toUpper(), row);
+    QStringList known;
+    QStringList labels;
+    QStringList unknown;
     for (const QString &code : codes) {
         const auto row = rows.constFind(code.trimmed().toUpper());
         if (row == rows.constEnd()) {
-            selection.unknown << code;
+            unknown << code;
             continue;
         }
-        selection.codes << row->at(0);
-        selection.labels << row->at(1);
+        known << row->at(0);
+        labels << row->at(1);
     }
-    if (codeType >= 23 && codeType <= 29) {
-        for (const QString &atc : selection.codes) {
-            const TQueryTable products = Dm().Fetch(QStringLiteral("select gpknr from gpknew where atcode like ") +
-                                                    SqlQuoted(atc + QLatin1Char('%')));
-            for (const QStringList &row : products.rows)
-                selection.medList << row.value(0);
-        }
-    } else if (codeType >= 20 && codeType <= 22) {
-        selection.medList = selection.codes;
-    }
+    TCodeSelection selection = CodeSelectionOf(codeType, known, labels);
+    selection.unknown = unknown;
     return selection;
 }
 

@@ -32,12 +32,29 @@ struct TCodeSelection {
     QStringList labels;    // one per code
     QStringList medList;   // product numbers for the medication filter
     QStringList unknown;   // codes the list does not hold
+    QStringList noProducts; // ATC codes with no generic product under them
     QString caption;       // caption of the selection panel
 };
 
 // Looks the codes up in their list for the dataframe of an ICPC type; codes
 // that are not there end in unknown.
 TCodeSelection ResolveCodeSelection(int codeType, const QStringList &codes, const QString &icpcType);
+
+// The list of investigations of a kind (30 all, 31 laboratory tests, 32
+// other investigations), narrowed to request types (aub 1), result types
+// (2) or types that are both (3); aub 0 takes them all.
+QString LabCodeListStatement(int codeType, int aub);
+
+// The generic product numbers under an ATC code (the code and all codes
+// that begin with it).
+QStringList AtcGenericProducts(const QString &atcCode);
+
+// A selection of ticked codes with their labels, as a dialog lists them:
+// the caption, and the product numbers the medication filter takes (the
+// product numbers themselves, or the generic products under each ATC code,
+// repeated where groups overlap). An ATC code without generic products
+// stays selected, adds nothing, and its label says so.
+TCodeSelection CodeSelectionOf(int codeType, const QStringList &codes, const QStringList &labels);
 
 // Makes a selection of codes the selection state's: the code and product
 // lists and the kind (0 for an empty selection).

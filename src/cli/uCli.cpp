@@ -220,8 +220,15 @@ private:
             throw EOptionError(QStringLiteral("--codes: %1 not in the list of %2 of this dataframe")
                                    .arg(resolved.unknown.join(QStringLiteral(", ")), kindName));
         ApplyCodeSelection(selection.setting, resolved);
+        for (const QString &code : resolved.noProducts)
+            notes << QStringLiteral("--codes: ATC code %1 has no generic products; it counts nothing").arg(code);
     }
 
+public:
+    // What the user should know about the selection (not errors).
+    QStringList notes;
+
+private:
     TOptions &o;
 };
 
@@ -346,7 +353,10 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
     if (!IsAnalysisItem(item))
         throw EOptionError(QStringLiteral("%1 is not a command (see --list)").arg(item));
     ApplyConnectionOptions(o);
-    const TSelection selection = TSelectionBuilder(o).Build();
+    TSelectionBuilder builder(o);
+    const TSelection selection = builder.Build();
+    for (const QString &note : builder.notes)
+        err << note << '\n';
     const TMenuEnableState menus = MenuStateFor(selection);
     if (!IsItemAvailable(menus, item))
         throw EOptionError(QStringLiteral("%1 (%2 > %3) is not available for this dataframe and selection")

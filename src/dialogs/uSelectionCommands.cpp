@@ -1,7 +1,10 @@
 #include "uSelectionCommands.h"
 
+#include "dialogs/fDrugSelect.h"
+#include "dialogs/fDrugTree.h"
 #include "dialogs/fIcpcSelect.h"
 #include "dialogs/fIcpcTree.h"
+#include "dialogs/fLabSelect.h"
 #include "dialogs/fNoxSelect.h"
 #include "dialogs/fPeriodComed.h"
 #include "dialogs/fSexAgeSelect.h"
@@ -36,6 +39,14 @@ void ShowIcpcStructure(TFrmTopMain &window)
     ExecDialog(tree);
 }
 
+// The whole classification, its top groups closed.
+void ShowAtcStructure(TFrmTopMain &window)
+{
+    TFrmDrugTree tree(&window);
+    tree.SetStart(QString(), TFrmDrugTree::stNone);
+    ExecDialog(tree);
+}
+
 template <class TDialog>
 void RunSelectionDialog(TFrmTopMain &window)
 {
@@ -60,9 +71,13 @@ void RegisterSelectionCommands(TFrmTopMain &window)
     TFrmTopMain *w = &window;
     window.SetHandler(QStringLiteral("MiSelICPC"), [w] { SelectCodes(*w, 0); });
     window.SetHandler(QStringLiteral("MiSelProvider"), [w] { SelectCodes(*w, 1); });
+    window.SetHandler(QStringLiteral("MiSelMed"), [w] { RunSelectionDialog<TFrmDrugSelect>(*w); });
+    window.SetHandler(QStringLiteral("MiSelTest"), [w] { RunSelectionDialog<TFrmLabSelect>(*w); });
     window.SetHandler(QStringLiteral("MiSelSexAge"), [w] { RunSelectionDialog<TFrmSexAgeSelect>(*w); });
     window.SetHandler(QStringLiteral("MiSelNox"), [w] { RunSelectionDialog<TFrmNoxSelect>(*w); });
     window.SetHandler(QStringLiteral("MiSelPeriodComed"), [w] { SelectComorbidityPeriod(*w); });
     window.SetHandler(QStringLiteral("MiHelpStructIcpc"), [w] { ShowIcpcStructure(*w); });
     window.SetHandler(QStringLiteral("MiInfoStructIcpc"), [w] { ShowIcpcStructure(*w); });
+    window.SetHandler(QStringLiteral("MiHelpStructAtc"), [w] { ShowAtcStructure(*w); });
+    window.SetHandler(QStringLiteral("MiInfoAtc"), [w] { ShowAtcStructure(*w); });
 }

@@ -3,6 +3,7 @@
 #include "analyses/uChapterTable.h"
 #include "analyses/uTopFunctions.h"
 #include "windows/fTopChapters.h"
+#include "dialogs/fDrugTree.h"
 #include "windows/fTop40Chart.h"
 #include "windows/uTableView.h"
 #include "windows/uTopWindow.h"
@@ -169,6 +170,8 @@ void TFrmTop40Result::BtChapClick()
 void TFrmTop40Result::BtBoomClick()
 {
     const int row = GrResult->Row();
-    fBoomCode = row >= 1 && row <= ShownRows() ? GrResult->Cells(1, row) : QString();
-    fBoomGeneric = FComboType == 0;
+    TFrmDrugTree tree(this);
+    if (row >= 1 && row <= ShownRows())
+        tree.SetStart(GrResult->Cells(1, row), FComboType == 0 ? TFrmDrugTree::stGenericProduct : TFrmDrugTree::stAtcCode);
+    tree.exec();
 }

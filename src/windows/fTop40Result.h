@@ -71,8 +71,8 @@ private slots:
     void BtChartClick();
     // The chapter breakdown of every code of the list, in a chapter window.
     void BtChapClick();
-    // The code of the current row for the ATC tree; the tree dialog is not
-    // there yet, so the code stays in fBoomCode.
+    // Opens the ATC tree on the current row: its generic product, or its
+    // ATC code when the rows are regrouped by ATC level.
     void BtBoomClick();
 
 private:
@@ -80,6 +80,4 @@ private:
     TResultTable fTable;
     int FComboType = 0;
     bool fSetUp = false;
-    QString fBoomCode;
-    bool fBoomGeneric = false;
 };

@@ -3,6 +3,7 @@
 #include "analyses/uChapterTable.h"
 #include "analyses/uTopFunctions.h"
 #include "state/uErrors.h"
+#include "dialogs/fDrugTree.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTopChapters.h"
 #include "windows/uTableView.h"
@@ -280,6 +281,8 @@ void TFrmTop40ResultAge::BtChapClick()
 void TFrmTop40ResultAge::BtBoomClick()
 {
     const int row = GrResult->Row();
-    fBoomCode = row >= 1 && row <= ShownRows() ? GrResult->Cells(1, row) : QString();
-    fBoomGeneric = fComboType == 0;
+    TFrmDrugTree tree(this);
+    if (row >= 1 && row <= ShownRows())
+        tree.SetStart(GrResult->Cells(1, row), fComboType == 0 ? TFrmDrugTree::stGenericProduct : TFrmDrugTree::stAtcCode);
+    tree.exec();
 }

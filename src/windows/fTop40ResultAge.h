@@ -77,8 +77,8 @@ private slots:
     void BtChartPMClick();
     // The chapter breakdown per age group, in a modal chapter window.
     void BtChapClick();
-    // The code of the current row for the ATC tree, kept in fBoomCode until
-    // the tree dialog exists.
+    // Opens the ATC tree on the current row: its generic product, or its
+    // ATC code when the rows are regrouped by ATC level.
     void BtBoomClick();
 
 private:
@@ -88,6 +88,4 @@ private:
     int fComboType = 0;
     TTopLayout fLayout = TTopLayout::AgeGroups;
     bool fSetUp = false;
-    QString fBoomCode;
-    bool fBoomGeneric = false;
 };

@@ -269,6 +269,30 @@ private slots:
         QCOMPARE(csv.size(), 5);
         QCOMPARE(csv.last().at(3), QStringLiteral("3"));
     }
+
+    // ATC codes count the prescriptions of their generic products, once
+    // where groups overlap; a code without products is said to count
+    // nothing, and alone it leaves the medication menu off.
+    void atcCodesCountTheirGenericProducts()
+    {
+        const TCliRun run = RunInProcess({QStringLiteral("--code-type"), QStringLiteral("atc"), QStringLiteral("--codes"),
+                                          QStringLiteral("C07,c,N02"), QStringLiteral("MiMedTop")});
+        QVERIFY2(run.status == ceOk, qPrintable(run.err));
+        QVERIFY(run.err.contains(QLatin1String("ATC code N02 has no generic products")));
+        QMap<QString, QString> counts;
+        for (const QStringList &row : ParseCsv(run.out))
+            if (row.size() > 3)
+                counts.insert(row.at(1), row.at(3));
+        QCOMPARE(counts.value(QStringLiteral("1001")), QStringLiteral("4"));
+        QCOMPARE(counts.value(QStringLiteral("1002")), QStringLiteral("2"));
+        QCOMPARE(counts.value(QStringLiteral("1003")), QStringLiteral("1"));
+        QVERIFY(!counts.contains(QStringLiteral("1004")));
+
+        const TCliRun none = RunInProcess({QStringLiteral("--code-type"), QStringLiteral("atc3"), QStringLiteral("--codes"),
+                                           QStringLiteral("N02"), QStringLiteral("MiMedTop")});
+        QCOMPARE(none.status, 2);
+        QVERIFY(none.err.contains(QLatin1String("not available")));
+    }
 };
 
 QTEST_MAIN(TestCli)

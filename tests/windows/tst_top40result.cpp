@@ -7,11 +7,14 @@
 #include "analyses/uSexAgeNr.h"
 #include "data/Datamod.h"
 #include "state/uSelection.h"
+#include "dialogs/fDrugTree.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40Result.h"
 #include "analyses/uTopFunctions.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -391,6 +394,33 @@ private slots:
         QCOMPARE(series->Points().last().x, 20.0);
         QCOMPARE(chart->TitleLines(), QStringList({window->windowTitle(), QStringLiteral("Rows 1-20 of 25")}));
         QVERIFY(chart->CbType->isHidden());
+    }
+
+    // The ATC button opens the ATC tree on the current row: the generic
+    // product under its ATC code, or the ATC code of a regrouped row.
+    void atcButtonOpensTheTree_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("Generic drugs") << 0 << "1001 Metoprolol tablet 100mg";
+        QTest::newRow("ATC codes: 3 characters") << 4 << "C07 Beta blocking agents";
+    }
+    void atcButtonOpensTheTree()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, current);
+        auto window = Open(7, Rij({{"1002", 4}, {"1001", 6}, {"1003", 2}}), QStringLiteral("Medication for episode"));
+        window->CbType->setCurrentIndex(item);
+        window->GrResult->SetCurrentCell(1, 1);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *tree = qobject_cast<TFrmDrugTree *>(QApplication::activeModalWidget())) {
+                shown = tree->CurrentText();
+                tree->reject();
+            }
+        });
+        window->BtBoom->click();
+        QCOMPARE(shown, current);
     }
 };
 

@@ -10,13 +10,16 @@
 #include "data/Datamod.h"
 #include "analyses/uStandard.h"
 #include "state/uSelection.h"
+#include "dialogs/fDrugTree.h"
 #include "windows/fTop40Chart.h"
 #include "windows/fTop40ResultAge.h"
 #include "analyses/uAnalyses.h"
 #include "main/uAnalysisCommands.h"
 #include "analyses/uTopFunctions.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QHeaderView>
 #include <QSpinBox>
 #include <QToolButton>
@@ -649,6 +652,34 @@ private slots:
         QCOMPARE(chart->Series(0)->Points().first().label, QStringLiteral("C00"));
         QCOMPARE(chart->Series(0)->Points().first().y, CellNumber(window->GrResult->Cells(4, 1)));
         QVERIFY(chart->LegendVisible());
+    }
+
+    // The ATC button opens the ATC tree on the current row's generic
+    // product, or on its ATC group once the rows are regrouped.
+    void atcButtonOpensTheTree()
+    {
+        TOpen o;
+        o.kind = 9;
+        o.perAge = false;
+        o.caption = QStringLiteral("Distribution episodes by number of prescriptions");
+        o.triples = {{1, "1001", 1}, {2, "1002", 8}};
+        auto window = Open(o);
+        auto currentInTree = [&window] {
+            QString shown;
+            QTimer::singleShot(0, [&shown] {
+                if (auto *tree = qobject_cast<TFrmDrugTree *>(QApplication::activeModalWidget())) {
+                    shown = tree->CurrentText();
+                    tree->reject();
+                }
+            });
+            window->BtBoom->click();
+            return shown;
+        };
+        window->GrResult->SetCurrentCell(1, RowOf(*window, "1002"));
+        QCOMPARE(currentInTree(), QStringLiteral("1002 Enalapril tablet 15mg"));
+        window->CbType->setCurrentIndex(5);
+        window->GrResult->SetCurrentCell(1, 1);
+        QCOMPARE(currentInTree(), QStringLiteral("C Cardiovascular system"));
     }
 };
 
