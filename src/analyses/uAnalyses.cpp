@@ -26,6 +26,7 @@ bool Implemented(TRoutine routine)
     case TRoutine::ToonSexAgeNox:
     case TRoutine::PatientYears:
     case TRoutine::ListedPatients:
+    case TRoutine::PatientsWithAll:
     case TRoutine::Comorbidity:
     case TRoutine::Comedication:
     case TRoutine::ComedicationDdd:
@@ -92,6 +93,7 @@ std::unique_ptr<TAnalysisResult> RunAnalysis(const QString &item, const TSelecti
     case TRoutine::ToonSexAgeNox:
     case TRoutine::PatientYears:
     case TRoutine::ListedPatients:
+    case TRoutine::PatientsWithAll:
         return RunSexAgeCommand(*command, selection);
     case TRoutine::Comorbidity:
         return RunComorbidityTop(selection, item);

@@ -270,6 +270,13 @@ const QVector<TCommand> &CommandTable()
         // The population itself by sex and age.
         {"MiPatYears", TRoutine::PatientYears, S::Contact, "", 0, "", "", "", 0, cfNone},
         {"MiPatNum", TRoutine::ListedPatients, S::Contact, "", 0, "", "", "", 0, cfNone},
+        // Patients who have every selected episode title or drug.
+        {"MiEpiPatAll", TRoutine::PatientsWithAll, S::Epi, "", 0, "", "", "", 0, cfNone},
+        {"MiMedPatAll", TRoutine::PatientsWithAll, S::Med, "", 0, "", "", "", 1, cfNone},
+        // The episode titles of the selected diagnoses, and the investigations
+        // at encounters with the selected RFEs or history.
+        {"MiDiaEpi", Top, S::Epi, "d.Dia", 1, "d.EpDia", "Episodes for diagnosis", "EpDia", 1, cfNone},
+        {"MiRfHiLab", Top, S::RfHi, "", 1, "l.labcodeid", "investigations with RFE/history", "LabCodeId", 6, cfLabTitle},
         // Comorbidity and comedication around the selected codes, cross
         // tables and the walks per episode.
         {"MiEpiComEpiTitles", TRoutine::Comorbidity, S::Epi, "d.EpDia", 1, "", "", "", 1, cfNone},

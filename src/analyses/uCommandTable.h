@@ -38,6 +38,7 @@ enum class TRoutine {
     SeasonPatternDd,           // defined daily doses per season
     PatientYears,              // the patient-years per sex and age
     ListedPatients,            // the listed patients per sex and age
+    PatientsWithAll,           // patients with every selected code (kind 1: drugs)
     // Comorbidity, comedication, cross tables and the walks per episode:
     // the kind column holds the variant (incident, with history, A to B, doses).
     Comorbidity,

@@ -1,6 +1,7 @@
 #include "uToonSexAge.h"
 
 #include "analyses/uCommandTable.h"
+#include "analyses/uEpisodeWalks.h"
 #include "analyses/uSexAgeNr.h"
 #include "data/Datamod.h"
 #include "query/uMaakSql.h"
@@ -205,6 +206,34 @@ std::unique_ptr<TSexAgeResult> PopulationDistribution(const TSelection &snapshot
     return result;
 }
 
+std::unique_ptr<TSexAgeResult> PatientsWithAllDistribution(const TSelection &snapshot, bool medication)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto result = std::make_unique<TSexAgeResult>();
+    result->selection = snapshot;
+    TSelection &selection = result->selection;
+    const TPatientsWithAll counted = CountPatientsWithAll(selection, medication);
+    // The patients are counted over the whole period, so they divide by the
+    // whole period's denominators.
+    MaakSexAgeNr(selection, dmWholePeriod);
+
+    TSexAgeFigures &f = result->figures;
+    f = BaseFigures(selection, skEvents);
+    f.numbers = TRijSexAge{counted.cells};
+    f.population = TRijSexAge{Denominators(selection).value(0)};
+    for (const double n : counted.cells)
+        result->eventCount += n;
+    result->caption = counted.caption + QStringLiteral(" (n=") + QString::number(result->eventCount, 'f', 0) +
+                      QLatin1Char(')');
+    result->statements = counted.statements;
+    const QString denominators = SexAgeNrStatement(selection, dmWholePeriod);
+    if (!result->statements.contains(denominators))
+        result->statements << denominators;
+    result->doneText = QStringLiteral("Time elapsed: ") + ElapsedMinSec(timer.elapsed());
+    return result;
+}
+
 std::unique_ptr<TAnalysisResult> RunSexAgeCommand(const TCommand &command, const TSelection &selection)
 {
     const bool doses = command.flags & cfDdd;
@@ -217,6 +246,8 @@ std::unique_ptr<TAnalysisResult> RunSexAgeCommand(const TCommand &command, const
         return PopulationDistribution(selection, true);
     case TRoutine::ListedPatients:
         return PopulationDistribution(selection, false);
+    case TRoutine::PatientsWithAll:
+        return PatientsWithAllDistribution(selection, command.kind == 1);
     default:
         return nullptr;
     }

@@ -91,6 +91,10 @@ std::unique_ptr<TSexAgeResult> ToonSexAgeNox(const TSelection &selection, const 
 // "Distribution of patient-years" (patientYears) and "Distribution of all
 // listed patients": the denominators themselves as a population.
 std::unique_ptr<TSexAgeResult> PopulationDistribution(const TSelection &selection, bool patientYears);
+// "Distribution of patients with all episodes/medication": the patients who
+// have every selected episode title (medication false) or drug, by sex and
+// age, against the whole period's denominators.
+std::unique_ptr<TSexAgeResult> PatientsWithAllDistribution(const TSelection &selection, bool medication);
 
 // The statement ToonSexAge runs: grouped by the cell (and in per-year mode
 // by the year of the encounter first).

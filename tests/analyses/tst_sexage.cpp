@@ -218,6 +218,27 @@ private slots:
         QCOMPARE(t.total.at(4).Value(), women);
     }
 
+    // "Distribution of patients with all episodes" in the sex-age window:
+    // of dataframe "1" only the women 1000004 (85+) and 20000001 (60-64)
+    // have both K86 and R74; nobody has both K86 and T90.
+    void patientsWithAll()
+    {
+        TSelection selection = DefaultSelection(QLatin1Char('1'));
+        SelectCodes(selection, {QStringLiteral("K86"), QStringLiteral("R74")});
+        const auto result = Run(selection, "MiEpiPatAll");
+        QVERIFY(result);
+        const TResultTable t = Table(*result);
+        QCOMPARE(t.total.at(1).Value(), 0.0);
+        QCOMPARE(t.total.at(4).Value(), 2.0);
+        QCOMPARE(Value(t, 4, 17), 1.0);
+        QCOMPARE(Value(t, 4, 12), 1.0);
+        QCOMPARE(Value(t, 6, 17), 1 / Years(365) * 1000);
+        QVERIFY(result->caption.endsWith(QStringLiteral("(n=2)")));
+
+        SelectCodes(selection, {QStringLiteral("K86"), QStringLiteral("T90")});
+        QCOMPARE(Table(*Run(selection, "MiEpiPatAll")).total.at(7).Value(), 0.0);
+    }
+
     // Kind 0: the population with its row percentages, which add up to 100.
     void population_data()
     {

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "analyses/uAnalyses.h"
+#include "analyses/uCodeLists.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uStandard.h"
 #include "state/uSelection.h"
@@ -90,6 +91,38 @@ private slots:
         QCOMPARE(result->Table(View(0, 0)).RowCount(), 12);
         QCOMPARE(result->Table(View(0, 5)).RowCount(), 5);
         QCOMPARE(result->Table(View(0, 5)).total.at(3).Value(), 27.0);
+    }
+
+    // The episode titles of the K86 diagnosis lines of dataframe "1" (all
+    // 12 under the title K86), and the investigations at lines with the RFE
+    // R05 (one chest X-ray).
+    void itemsOfTheSelectedCodes_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<double>("count");
+        QTest::newRow("episodes of a diagnosis") << "MiDiaEpi" << "K86" << "K86" << "Hypertension uncomplicated" << 12.0;
+        QTest::newRow("investigations with an RFE") << "MiRfHiLab" << "R05" << "103" << "Chest X-ray" << 1.0;
+    }
+
+    void itemsOfTheSelectedCodes()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, selected);
+        QFETCH(QString, code);
+        QFETCH(QString, label);
+        QFETCH(double, count);
+        TSelection selection = DefaultSelection(QLatin1Char('1'));
+        ApplyCodeSelection(selection.setting, ResolveCodeSelection(1, {selected}, selection.frame.FIcpcType));
+        const auto result = Run(selection, qPrintable(item));
+        QVERIFY(result);
+        const TResultTable table = result->Table(result->InitialView());
+        QCOMPARE(table.RowCount(), 1);
+        QCOMPARE(table.At(1, 0).text, code);
+        QCOMPARE(table.At(2, 0).text, label);
+        QCOMPARE(table.At(3, 0).Value(), count);
     }
 
     // Per age group, 18 bands: K86 diagnoses of band 45-49 are the man of 45
