@@ -147,7 +147,7 @@ TFrmHelp::TFrmHelp(QWidget *parent) : QDialog(parent)
     splitter->addWidget(side);
     splitter->addWidget(fBrowser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 620});
+    splitter->setSizes({250, 610});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -226,7 +226,7 @@ void TFrmHelp::OnItemActivated(QListWidgetItem *item)
     const QString file = item ? item->data(Qt::UserRole).toString() : QString();
     if (file.isEmpty())
         return;
-    fBrowser->setSource(QUrl(kHelpRoot + file));
+    ShowPage(file);
     if (item->listWidget() == fResults && !fLastQuery.isEmpty()) {
         const QString first = fLastQuery.section(QLatin1Char(' '), 0, 0);
         fBrowser->moveCursor(QTextCursor::Start);

@@ -174,7 +174,11 @@ QToolButton *TframViewPDF::NewButton(QWidget *parent, QAction *action, const QSt
     button->setAutoRaise(true);
     button->setMinimumWidth(26);
     button->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
-    connect(action, &QAction::changed, button, [button, glyph] { button->setText(glyph); });
+    button->setVisible(action->isVisible());
+    connect(action, &QAction::changed, button, [button, action, glyph] {
+        button->setText(glyph);
+        button->setVisible(action->isVisible());
+    });
     return button;
 }
 
@@ -277,9 +281,12 @@ void TframViewPDF::OnOpen()
         ViewPDF(file);
 }
 
+// A new zoom keeps the page that was shown.
 void TframViewPDF::OnZoom(void (TWPViewWrapper::*zoom)())
 {
+    const int page = FPDFViewer->GetCurrentPage();
     (FPDFViewer->*zoom)();
+    FPDFViewer->GotoPage(page);
     UpdateStatus();
 }
 

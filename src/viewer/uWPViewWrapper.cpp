@@ -274,6 +274,7 @@ void TWPViewWrapper::FillNavigation()
     fPageList->clear();
     if (fBookmarkModel->rowCount() > 0) {
         fBookmarks->setModel(fBookmarkModel);
+        fBookmarks->setRootIsDecorated(true);
         return;
     }
     for (int page = 0; page < fDocument->pageCount(); ++page) {
@@ -283,6 +284,7 @@ void TWPViewWrapper::FillNavigation()
         fPageList->appendRow(item);
     }
     fBookmarks->setModel(fPageList);
+    fBookmarks->setRootIsDecorated(false);
 }
 
 void TWPViewWrapper::OnBookmarkActivated()
