@@ -29,6 +29,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kZoomMin = 0.1;
 constexpr double kZoomMax = 8.0;
 constexpr int kThumbPagesInView = 4;
+constexpr int kPrintDpi = 300;
 
 // Pixels per point on the screen, as the view lays its pages out.
 double ScreenScale()
@@ -338,6 +339,7 @@ void TWPViewWrapper::Print(QWidget *dialogParent)
     printer.setFromTo(1, pages);
     QPrintDialog dialog(&printer, dialogParent);
     dialog.setMinMax(1, pages);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     if (dialog.exec() != QDialog::Accepted)
         return;
     int first = 1;
@@ -348,20 +350,31 @@ void TWPViewWrapper::Print(QWidget *dialogParent)
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         first = last = GetCurrentPage();
     }
+    PrintPages(printer, first, last);
+}
+
+bool TWPViewWrapper::PrintPages(QPrinter &printer, int first, int last)
+{
+    first = qMax(1, first);
+    last = qMin(GetPageCount(), last);
+    if (first > last)
+        return false;
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
         const QRect area = painter.viewport();
         const QSizeF points = fDocument->pagePointSize(page - 1);
-        QSize size = (points * printer.resolution() / 72.0).toSize();
-        size.scale(area.size(), Qt::KeepAspectRatio);
-        const QImage image = fDocument->render(page - 1, size);
-        painter.drawImage(QPoint(area.x() + (area.width() - size.width()) / 2, area.y()), image);
+        QSize target = (points * printer.resolution() / 72.0).toSize();
+        target.scale(area.size(), Qt::KeepAspectRatio);
+        // Rendered at no more than kPrintDpi, then scaled onto the page.
+        const QSize pixels = (points * std::min<double>(printer.resolution(), kPrintDpi) / 72.0).toSize();
+        const QImage image = fDocument->render(page - 1, pixels);
+        painter.drawImage(QRect(QPoint(area.x() + (area.width() - target.width()) / 2, area.y()), target), image);
     }
-    painter.end();
+    return painter.end();
 }
 
 void TWPViewWrapper::SetViewMode(TViewMode mode)

@@ -12,6 +12,7 @@
 class QPdfBookmarkModel;
 class QPdfDocument;
 class QPdfView;
+class QPrinter;
 class QSplitter;
 class QStandardItemModel;
 class QTreeView;
@@ -67,6 +68,9 @@ public:
 
     // The print dialog, then the chosen pages to the printer.
     void Print(QWidget *dialogParent);
+    // Pages first..last (from 1, cut to the document) to the printer, each
+    // fitted to the printable area; false when nothing could be printed.
+    bool PrintPages(QPrinter &printer, int first, int last);
 
     void SetViewMode(TViewMode mode);
     TViewMode ViewMode() const { return FViewMode; }

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +54,7 @@ private slots:
     void documentNames_data();
     void documentNames();
     void documentsFolderAfterProgramFolder();
+    void printsTheChosenPages();
 
 private:
     std::unique_ptr<TFrmStandardPdf> Open(const QString &name);
@@ -220,6 +223,23 @@ void TestViewPdf::documentsFolderAfterProgramFolder()
     QCOMPARE(FindDocument(QStringLiteral("Nowhere.pdf")),
              QCoreApplication::applicationDirPath() + QStringLiteral("/Nowhere.pdf"));
     qunsetenv("TALLION_DATA_DIR");
+}
+
+void TestViewPdf::printsTheChosenPages()
+{
+    const auto window = Open(fSample);
+    QVERIFY(window);
+    TWPViewWrapper *viewer = window->FrViewPdf->Wrapper();
+    const QString out = fDir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out);
+    // The range is cut to the document's five pages.
+    QVERIFY(viewer->PrintPages(printer, 2, 9));
+    QPdfDocument printed;
+    QCOMPARE(printed.load(out), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), 4);
+    QVERIFY(!viewer->PrintPages(printer, 6, 9));
 }
 
 QTEST_MAIN(TestViewPdf)
