@@ -7,12 +7,16 @@
 #include "viewer/fStandardPdf.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
+#include <QStatusBar>
 
 namespace {
 
@@ -81,6 +85,27 @@ void Inform(TFrmTopMain &window, const QString &text)
 
 }  // namespace
 
+int HelpContextOf(const QMenu *menu, const QWidget *underMouse, const TFrmTopMain &window)
+{
+    if (menu) {
+        const QString item = menu->activeAction() ? menu->activeAction()->objectName() : QString();
+        if (item == QLatin1String("MiSelICPC"))
+            return 21;
+        if (item == QLatin1String("MiSelMed"))
+            return 22;
+        const QString name = menu->objectName();
+        if (name == QLatin1String("MiSel"))
+            return 20;
+        if (name == QLatin1String("MiEpi"))
+            return 40;
+        if (name == QLatin1String("MiMed"))
+            return 90;
+    }
+    if (underMouse && window.statusBar()->isAncestorOf(underMouse))
+        return 900;
+    return 1;
+}
+
 QString MenuDocument(const QString &item)
 {
     if (item == QLatin1String("MiHelpIcpc") || item == QLatin1String("MiInfoICPC"))
@@ -134,4 +159,15 @@ void RegisterHelpCommands(TFrmTopMain &window)
         w->SetHandler(name, [w, name] { OpenDocument(*w, MenuDocument(name)); });
     }
     w->SetHandler(QStringLiteral("MiFileExportXls"), [w] { MiFileExportXlsClick(*w); });
+
+    // F1: the help on the page of the open menu, the status bar or the window.
+    auto *f1 = new QShortcut(QKeySequence::HelpContents, w);
+    f1->setContext(Qt::ApplicationShortcut);
+    QObject::connect(f1, &QShortcut::activated, w, [w] {
+        const int context = HelpContextOf(qobject_cast<QMenu *>(QApplication::activePopupWidget()),
+                                          QApplication::widgetAt(QCursor::pos()), *w);
+        if (QApplication::activePopupWidget())
+            QApplication::activePopupWidget()->close();
+        ShowHelp(*w, context, false);
+    });
 }

@@ -7,9 +7,18 @@
 
 #include <functional>
 
+class QMenu;
+class QWidget;
 class TFrmTopMain;
 
+// Also binds F1 to the help of what the user is in (HelpContextOf).
 void RegisterHelpCommands(TFrmTopMain &window);
+
+// The help context of the open menu (and its highlighted item), else of the
+// widget under the mouse: 21 "ICPC codes", 22 "Medication" of the Selection
+// menu, 20 the Selection menu, 40 the Episodes menu, 90 the Medication menu,
+// 900 the status bar, 1 the rest of the main window.
+int HelpContextOf(const QMenu *menu, const QWidget *underMouse, const TFrmTopMain &window);
 
 // The documents of the menu items, by item name ("MiInfoGlossary" ->
 // "Glossary"); empty for other items.

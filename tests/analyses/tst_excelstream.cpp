@@ -111,6 +111,7 @@ private slots:
     void tableNamesOutsideTheRegistry_data();
     void tableNamesOutsideTheRegistry();
     void tableExportReadsBack();
+    void aFailedWriteSaysTheFileIsIncomplete();
     void libreOfficeReadsTheFile();
 
 private:
@@ -256,6 +257,21 @@ void TestExcelStream::tableExportReadsBack()
     for (const TRecord &r : records)
         if (Word(r.data, 0) > 0 && (r.id == 0x0203 || r.id == 0x0204))
             QCOMPARE(r.id, Word(r.data, 2) == 2 ? quint16(0x0203) : quint16(0x0204));
+}
+
+void TestExcelStream::aFailedWriteSaysTheFileIsIncomplete()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full to fail the writes");
+    try {
+        ExportTableToXls(QStringLiteral("stam_referral_provtyp"), QStringLiteral("/dev/full"));
+        QFAIL("the export reported success");
+    } catch (const EInputError &) {
+        QFAIL("not an input error");
+    } catch (const ETallionError &error) {
+        QVERIFY2(error.Message().startsWith(QStringLiteral("The file /dev/full is incomplete")),
+                 qPrintable(error.Message()));
+    }
 }
 
 void TestExcelStream::libreOfficeReadsTheFile()

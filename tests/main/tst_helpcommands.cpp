@@ -9,7 +9,10 @@
 #include "viewer/fHelpViewer.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +25,7 @@ private slots:
     void initTestCase();
     void everyHelpAndInfoItemHasItsCommand();
     void helpOpensOnItsPage();
+    void helpContextOfWhatTheUserIsIn();
     void exportRejectsATableOutsideTheRegistry();
     void exportWritesTheTable();
 
@@ -74,6 +78,22 @@ void TestHelpCommands::helpOpensOnItsPage()
     QCOMPARE(help->CurrentPage(), QStringLiteral("index.html"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     help->close();
+}
+
+void TestHelpCommands::helpContextOfWhatTheUserIsIn()
+{
+    QMenu *selection = fWindow->findChild<QMenu *>(QStringLiteral("MiSel"));
+    QVERIFY(selection);
+    selection->setActiveAction(fWindow->Item(QStringLiteral("MiSelICPC")));
+    QCOMPARE(HelpContextOf(selection, nullptr, *fWindow), 21);
+    selection->setActiveAction(fWindow->Item(QStringLiteral("MiSelMed")));
+    QCOMPARE(HelpContextOf(selection, nullptr, *fWindow), 22);
+    selection->setActiveAction(fWindow->Item(QStringLiteral("MiSelNox")));
+    QCOMPARE(HelpContextOf(selection, nullptr, *fWindow), 20);
+    QCOMPARE(HelpContextOf(fWindow->findChild<QMenu *>(QStringLiteral("MiEpi")), nullptr, *fWindow), 40);
+    QCOMPARE(HelpContextOf(fWindow->findChild<QMenu *>(QStringLiteral("MiMed")), nullptr, *fWindow), 90);
+    QCOMPARE(HelpContextOf(nullptr, fWindow->findChild<QLabel *>(QStringLiteral("StatusPaneDia")), *fWindow), 900);
+    QCOMPARE(HelpContextOf(nullptr, nullptr, *fWindow), 1);
 }
 
 void TestHelpCommands::exportRejectsATableOutsideTheRegistry()
