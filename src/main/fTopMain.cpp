@@ -812,10 +812,16 @@ void TFrmTopMain::OpenPresentation(const QString &name)
     QDir folder(Setting().fProgPad);
     folder.cdUp();
     const QString file = folder.absoluteFilePath(QStringLiteral("Manuals/") + name + QStringLiteral(".ppt"));
-    if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+    const bool exists = QFileInfo::exists(file);
+    if (exists && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
         return;
+    // The box waits for the user: the normal cursor, not the command's wait cursor.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
     QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("The presentation %1 is not available on this computer.").arg(file));
+                             (exists ? QStringLiteral("No program on this computer opens the presentation %1.")
+                                     : QStringLiteral("The presentation %1 is not available on this computer."))
+                                 .arg(QDir::toNativeSeparators(file)));
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmTopMain::ShowTitlePage()
