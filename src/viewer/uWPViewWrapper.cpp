@@ -30,6 +30,7 @@ constexpr double kZoomMin = 0.1;
 constexpr double kZoomMax = 8.0;
 constexpr int kThumbPagesInView = 4;
 constexpr int kPrintDpi = 300;
+constexpr double kHitAbove = 48.0;  // pixels shown above a search hit
 
 // Pixels per point on the screen, as the view lays its pages out.
 double ScreenScale()
@@ -55,6 +56,8 @@ TWPViewWrapper::TWPViewWrapper(QWidget *parent) : QObject(parent), FParent(paren
     fBookmarks->setModel(fBookmarkModel);
     fBookmarks->setHeaderHidden(true);
     fBookmarks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fBookmarks->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fBookmarks->setTextElideMode(Qt::ElideRight);
     FPDFViewer = new QPdfView(fSplitter);
     FPDFViewer->setObjectName(QStringLiteral("PdfView"));
     FPDFViewer->setDocument(fDocument);
@@ -131,6 +134,21 @@ int TWPViewWrapper::GetCurrentPage() const
 void TWPViewWrapper::JumpTo(int page)
 {
     FPDFViewer->pageNavigator()->jump(page, QPointF(), FPDFViewer->pageNavigator()->currentZoom());
+}
+
+// Scrolls so that a height on the page (in points from its top) is near the
+// top of the view; the pages lie one below the other, spaced and within the
+// document margins, as the view lays them out.
+void TWPViewWrapper::ScrollToPoint(int page, double pointsFromTop)
+{
+    const double zoom = EffectiveZoom();
+    const int margin = FPDFViewer->documentMargins().top();
+    double top = margin;
+    if (FPDFViewer->pageMode() == QPdfView::PageMode::MultiPage)
+        for (int i = 0; i < page; ++i)
+            top += std::round(PagePixelHeight(i) * zoom) + FPDFViewer->pageSpacing();
+    const double target = top + pointsFromTop * ScreenScale() * zoom - kHitAbove;
+    FPDFViewer->verticalScrollBar()->setValue(static_cast<int>(std::max(0.0, target)));
 }
 
 void TWPViewWrapper::GotoFirstPage()
@@ -320,8 +338,8 @@ bool TWPViewWrapper::Search(const QString &text)
         fHitPage = page;
         fHitIndex = hit;
         const QRectF where = fDocument->getSelectionAtIndex(page, hit, static_cast<int>(text.size())).boundingRectangle();
-        FPDFViewer->pageNavigator()->jump(page, QPointF(0, qMax(0.0, where.top() - 36.0)),
-                                          FPDFViewer->pageNavigator()->currentZoom());
+        JumpTo(page);
+        ScrollToPoint(page, where.top());
         return true;
     }
     fHitPage = -1;

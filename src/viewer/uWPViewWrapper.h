@@ -98,6 +98,7 @@ private:
     double PagePixelHeight(int page) const;
     double PagePixelWidth(int page) const;
     void JumpTo(int page);
+    void ScrollToPoint(int page, double pointsFromTop);
 
     QSplitter *fSplitter = nullptr;
     QPdfView *FPDFViewer = nullptr;
