@@ -67,7 +67,7 @@ TWPViewWrapper::TWPViewWrapper(QWidget *parent) : QObject(parent), FParent(paren
     fSplitter->addWidget(fBookmarks);
     fSplitter->addWidget(FPDFViewer);
     fSplitter->setStretchFactor(1, 1);
-    fSplitter->setSizes({110, 770});
+    fSplitter->setSizes({150, 730});
     if (parent) {
         auto *layout = new QVBoxLayout(parent);
         layout->setContentsMargins(0, 0, 0, 0);

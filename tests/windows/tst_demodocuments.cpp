@@ -8,6 +8,7 @@
 #include "viewer/uDocuments.h"
 
 #include <QDir>
+#include <QPdfBookmarkModel>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ private slots:
     void initTestCase();
     void documents_data();
     void documents();
+    void icpcBookmarksLeadToTheirChapters();
     void everyMenuDocumentIsWritten();
 
 private:
@@ -74,6 +76,30 @@ void TestDemoDocuments::documents()
     const QString text = AllText(document);
     for (const QString &expected : texts)
         QVERIFY2(text.contains(expected), qPrintable(expected));
+}
+
+void TestDemoDocuments::icpcBookmarksLeadToTheirChapters()
+{
+    QPdfDocument document;
+    QCOMPARE(document.load(fDir.filePath(QStringLiteral("documents/Icpc.pdf"))), QPdfDocument::Error::None);
+    QPdfBookmarkModel bookmarks;
+    bookmarks.setDocument(&document);
+    QVERIFY(bookmarks.rowCount() >= 3);
+    QCOMPARE(bookmarks.index(0, 0).data(static_cast<int>(QPdfBookmarkModel::Role::Title)).toString(),
+             QStringLiteral("Components"));
+    int checked = 0;
+    int lastPage = 0;
+    for (int row = 0; row < bookmarks.rowCount(); ++row) {
+        const QModelIndex index = bookmarks.index(row, 0);
+        const QString title = index.data(static_cast<int>(QPdfBookmarkModel::Role::Title)).toString();
+        const int page = index.data(static_cast<int>(QPdfBookmarkModel::Role::Page)).toInt();
+        QVERIFY(page >= lastPage);
+        lastPage = page;
+        QVERIFY2(document.getAllText(page).text().simplified().contains(title), qPrintable(title));
+        ++checked;
+    }
+    QVERIFY(checked >= 3);
+    QCOMPARE(AllText(document).count(QStringLiteral("K86")), 1);
 }
 
 void TestDemoDocuments::everyMenuDocumentIsWritten()

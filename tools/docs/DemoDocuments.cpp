@@ -1,16 +1,21 @@
 #include "DemoDocuments.h"
 
+#include "PdfOutline.h"
 #include "state/uSetting.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QMap>
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -101,7 +106,9 @@ QString IcpcDocumentHtml(const QVector<TIcpcCode> &icpc2)
             continue;
         html += QStringLiteral("<h2>%1 &#8212; %2</h2>").arg(QLatin1String(chapter.key), QLatin1String(chapter.name));
         for (const TNamed &component : kComponents) {
-            const QVector<TIcpcCode> codes = components.value(QString::fromLatin1(component.key).toInt());
+            QVector<TIcpcCode> codes = components.value(QString::fromLatin1(component.key).toInt());
+            std::sort(codes.begin(), codes.end(),
+                      [](const TIcpcCode &a, const TIcpcCode &b) { return a.code < b.code; });
             if (codes.isEmpty())
                 continue;
             html += QStringLiteral("<h3>%1</h3>").arg(QLatin1String(component.name)) + kTableStart;
@@ -212,19 +219,58 @@ QString PracticesHtml()
 
 bool WritePdf(const QString &fileName, const QString &title, const QString &html)
 {
-    QPdfWriter writer(fileName);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Tallion demo set-up"));
-    writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
-                                     QPageLayout::Millimeter));
-    QTextDocument document;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(9.5);
-    document.setDefaultFont(font);
-    document.setHtml(html);
-    document.print(&writer);
-    return QFileInfo::exists(fileName);
+    QVector<TOutlineEntry> outline;
+    {
+        QPdfWriter writer(fileName);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Tallion demo set-up"));
+        writer.setResolution(300);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter));
+        const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
+        const int footer = writer.resolution() / 3;
+        const QSizeF page(paint.width(), paint.height() - footer);
+
+        QTextDocument document;
+        document.documentLayout()->setPaintDevice(&writer);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(9.5);
+        document.setDefaultFont(font);
+        document.setHtml(html);
+        document.setPageSize(page);
+
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        const int pages = document.pageCount();
+        for (int p = 0; p < pages; ++p) {
+            if (p > 0)
+                writer.newPage();
+            painter.save();
+            painter.translate(0, -p * page.height());
+            document.drawContents(&painter, QRectF(0, p * page.height(), page.width(), page.height()));
+            painter.restore();
+            painter.setFont(font);
+            painter.drawText(QRectF(0, page.height(), page.width(), footer), Qt::AlignRight | Qt::AlignBottom,
+                             QString::number(p + 1));
+        }
+        painter.end();
+
+        // The second-level headings become the bookmarks.
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().headingLevel() != 2)
+                continue;
+            const double top = document.documentLayout()->blockBoundingRect(block).top();
+            const int p = static_cast<int>(top / page.height());
+            const double inPage = top - p * page.height() + paint.top();
+            outline.push_back({block.text(), p, inPage * 72.0 / writer.resolution()});
+        }
+    }
+    if (!QFileInfo::exists(fileName))
+        return false;
+    // A file without bookmarks is still a document.
+    AddPdfOutline(fileName, outline);
+    return true;
 }
 
 QStringList WriteDemoDocuments(const QString &dir, const QVector<TIcpcCode> &icpc2)
