@@ -10,6 +10,8 @@ TALLION_CLIENT_CNF="$TALLION_DATA/client.cnf"
 TALLION_LOG_DIR="$TALLION_DATA/logs"
 TALLION_BUILD="$TALLION_ROOT/build"
 TALLION_GEN="$TALLION_BUILD/tools/tallion-gen"
+TALLION_DOCS="$TALLION_BUILD/tools/tallion-docs"
+TALLION_DOCUMENTS_DIR="$TALLION_DATA/documents"
 # The database of the test registry; a work tree may take one of its own
 # (tallion_test_<suffix>) so that work trees with other fixtures do not meet.
 TALLION_TEST_DB="${TALLION_TEST_DB:-tallion_test}"

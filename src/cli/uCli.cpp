@@ -5,6 +5,7 @@
 #include "analyses/uCodeLists.h"
 #include "analyses/uMaakTop.h"
 #include "analyses/uSelectActMenu.h"
+#include "analyses/uTableExport.h"
 #include "analyses/uTopFunctions.h"
 #include "analyses/uValueDistribution.h"
 #include "data/Datamod.h"
@@ -120,6 +121,10 @@ struct TOptions {
                               QStringLiteral("file")};
     QCommandLineOption showSql{QStringLiteral("show-sql"),
                                QStringLiteral("Writes the caption and the statements run to standard error.")};
+    QCommandLineOption exportXls{QStringLiteral("export-xls"),
+                                 QStringLiteral("Writes a table of the registry database to a spreadsheet file "
+                                                "(--output, default <table>.xls) instead of running a command."),
+                                 QStringLiteral("table")};
     QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Database server."), QStringLiteral("host")};
     QCommandLineOption port{QStringLiteral("port"), QStringLiteral("Database port."), QStringLiteral("port")};
     QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")};
@@ -137,7 +142,7 @@ struct TOptions {
         parser.addOptions({list, codeTypes, dataframe, codes, codeType, sex, ages, tranches, basePopulation, status,
                            episodeCertainty, diagnosisCertainty, encounters, from, until, top, rates, ageGroups,
                            comorbidityPeriod, comorbiditySide, perPatient, abnormal, rows, regroup, table, chapters, format,
-                           output, showSql, host, port, user, database, optionFile});
+                           output, showSql, exportXls, host, port, user, database, optionFile});
         parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The menu item name of the command."));
     }
 };
@@ -331,6 +336,28 @@ void WriteFile(const QString &fileName, const QString &text)
         throw EOptionError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 
+// --export-xls: the table export of the File menu.
+int ExportXls(TOptions &o, QTextStream &err)
+{
+    const QCommandLineParser &p = o.parser;
+    if (!p.positionalArguments().isEmpty())
+        throw EOptionError(QStringLiteral("--export-xls runs no command"));
+    ApplyConnectionOptions(o);
+    const QString table = RegistryTableName(p.value(o.exportXls));
+    const QString fileName = p.isSet(o.output) ? p.value(o.output) : table + QStringLiteral(".xls");
+    const TXlsExport done = ExportTableToXls(table, fileName);
+    if (done.tableRows <= 0)
+        err << QStringLiteral("The table %1 has no rows; nothing was written.").arg(table) << '\n';
+    else if (done.Cut())
+        err << QStringLiteral("The table %1 has %2 rows; only the first %3 were written to %4.")
+                   .arg(table)
+                   .arg(done.tableRows)
+                   .arg(done.rowsWritten)
+                   .arg(fileName)
+            << '\n';
+    return ceOk;
+}
+
 int Run(TOptions &o, QTextStream &out, QTextStream &err)
 {
     const QCommandLineParser &p = o.parser;
@@ -345,6 +372,8 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
         ListCommands(out);
         return ceOk;
     }
+    if (p.isSet(o.exportXls))
+        return ExportXls(o, err);
     if (p.positionalArguments().size() != 1)
         throw EOptionError(QStringLiteral("give one command, e.g. MiEpiTop (see --list)"));
 

@@ -3,6 +3,7 @@
 #include "data/Datamod.h"
 #include "dialogs/uSelectionCommands.h"
 #include "main/fAboutTop.h"
+#include "main/uHelpCommands.h"
 #include "main/uAnalysisCommands.h"
 #include "analyses/uMenuTable.h"
 #include "main/uTitlePanel.h"
@@ -294,9 +295,6 @@ void TFrmTopMain::RegisterHandlers()
     SetHandler(QStringLiteral("MiFileExit"), [this] { close(); });
     SetHandler(QStringLiteral("MiSelFont"), [this] { MiSelFontClick(); });
     SetHandler(QStringLiteral("MiSelTableRow"), [this] { MiSelTableRowClick(); });
-    SetHandler(QStringLiteral("MiHelpContents"), [this] { ShowHelpFile(); });
-    SetHandler(QStringLiteral("MiHelpSearch"), [this] { ShowHelpFile(); });
-    SetHandler(QStringLiteral("MiHelpNew"), [this] { ShowHelpFile(); });
     SetHandler(QStringLiteral("MiHelpIntro"), [this] { ShowTitlePage(); });
     SetHandler(QStringLiteral("MiInfoIntro"), [this] { ShowTitlePage(); });
     SetHandler(QStringLiteral("MiHelpAbout"), [this] { ShowAboutBox(); });
@@ -306,6 +304,7 @@ void TFrmTopMain::RegisterHandlers()
     SetHandler(QStringLiteral("MiInfoManIcpc"), [this] { OpenPresentation(QStringLiteral("ICPC Tutorial")); });
     RegisterAnalysisCommands(*this);
     RegisterSelectionCommands(*this);
+    RegisterHelpCommands(*this);
 }
 
 void TFrmTopMain::SetHandler(const QString &item, std::function<void()> handler, bool analysis)
@@ -808,24 +807,21 @@ void TFrmTopMain::MiSelTableRowClick()
 // ---------------------------------------------------------------------------
 // Help
 
-void TFrmTopMain::ShowHelpFile()
-{
-    const QString file = Setting().fProgPad + QStringLiteral("Tallion.chm");
-    if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        return;
-    QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("The help file %1 is not available on this computer.").arg(file));
-}
-
 void TFrmTopMain::OpenPresentation(const QString &name)
 {
     QDir folder(Setting().fProgPad);
     folder.cdUp();
     const QString file = folder.absoluteFilePath(QStringLiteral("Manuals/") + name + QStringLiteral(".ppt"));
-    if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+    const bool exists = QFileInfo::exists(file);
+    if (exists && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
         return;
+    // The box waits for the user: the normal cursor, not the command's wait cursor.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
     QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("The presentation %1 is not available on this computer.").arg(file));
+                             (exists ? QStringLiteral("No program on this computer opens the presentation %1.")
+                                     : QStringLiteral("The presentation %1 is not available on this computer."))
+                                 .arg(QDir::toNativeSeparators(file)));
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmTopMain::ShowTitlePage()

@@ -128,7 +128,6 @@ private:
     void OnAbnormalToggled(bool checked);
     void MiSelFontClick();
     void MiSelTableRowClick();
-    void ShowHelpFile();
     void ShowTitlePage();
     void ShowAboutBox();
     void OpenPresentation(const QString &name);
