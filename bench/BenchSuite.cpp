@@ -43,7 +43,7 @@ QVector<TBenchCommand> BenchSuite()
              {d, QStringLiteral("1"), QStringLiteral("--top"), QStringLiteral("age")}),
         Menu(QStringLiteral("Distribution of episodes"), QStringLiteral("MiEpiNum"), {d, QStringLiteral("1")}),
         Menu(QStringLiteral("Distribution of episodes per year"), QStringLiteral("MiEpiNum"),
-             {d, QStringLiteral("1"), QStringLiteral("--per-year")}),
+             {d, QStringLiteral("1"), QStringLiteral("--rates"), QStringLiteral("years")}),
         Menu(QStringLiteral("Standardised rates per practice"), QStringLiteral("MiEpiTop"),
              {d, QStringLiteral("4"), QStringLiteral("--top"), QStringLiteral("practice")}),
         Menu(QStringLiteral("Duration of episodes (K86)"), QStringLiteral("MiEpiDuration"),

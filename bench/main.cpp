@@ -13,6 +13,8 @@
 #include "cli/uCli.h"
 #include "data/Datamod.h"
 #include "state/uErrors.h"
+#include "analyses/uToonSexAge.h"
+#include "windows/fFqSexAge.h"
 #include "windows/fTop40Result.h"
 
 #include <QApplication>
@@ -173,6 +175,31 @@ QString WindowFillText(const QString &database, int repetitions)
         .arg(repetitions);
 }
 
+// Opening a sex-age window with one block per calendar year.
+QString SexAgeWindowText(const QString &database, int repetitions)
+{
+    UseDatabase(database);
+    std::shared_ptr<TSexAgeResult> result(dynamic_cast<TSexAgeResult *>(
+        RunAnalysis(QStringLiteral("MiEpiNum"), SelectionFromOptions({QStringLiteral("--dataframe"), QStringLiteral("1"),
+                                                                      QStringLiteral("--rates"), QStringLiteral("years")}))
+            .release()));
+    if (!result)
+        return QStringLiteral("\nSex-age window with yearly blocks: no result\n");
+    std::vector<double> seconds;
+    for (int i = 0; i < repetitions; ++i) {
+        seconds.push_back(SecondsOf([&] {
+            TFrmFqSexAge window;
+            window.SetResult(result);
+            window.show();
+            QApplication::processEvents();
+        }));
+    }
+    return QStringLiteral("Sex-age window with %1 yearly blocks opened: %2 ms (median of %3)\n")
+        .arg(result->figures.numbers.size())
+        .arg(Median(seconds) * 1000, 0, 'f', 1)
+        .arg(repetitions);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -209,6 +236,7 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         out << SummaryText(reporter, arguments.databases, commands, arguments.factor);
         out << WindowFillText(arguments.databases.last(), arguments.repetitions);
+        out << SexAgeWindowText(arguments.databases.last(), arguments.repetitions);
         out << QStringLiteral("Peak memory of the process: %1 MB\n").arg(double(PeakKb()) / 1024.0, 0, 'f', 0);
         if (arguments.explain)
             out << ExplainText(arguments.databases.last(), suite);
