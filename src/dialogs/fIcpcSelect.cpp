@@ -187,6 +187,7 @@ void TFrmIcpcSelect::FormShow()
     const int first = fKind == 1 ? 10 : 1;
     const int types = fKind == 1 ? int(kReferralTypes.size()) : int(kIcpcTypes.size());
     const int codeType = Setting().fCodeType;
+    fCodeTypeAtOpening = codeType;
     const bool ours = !Setting().fIcpcList.isEmpty() && codeType >= first && codeType < first + types;
     const int index = ours ? codeType - first : 0;
     CbSelectType->setCurrentIndex(index);
@@ -253,6 +254,14 @@ void TFrmIcpcSelect::accept()
 {
     BtOkClick();
     TFrmStandard::accept();
+}
+
+// Cancel leaves the kind of the selection in force as it was: a type shown
+// and then cancelled would have the selection's codes read as another kind.
+void TFrmIcpcSelect::reject()
+{
+    Setting().fCodeType = fCodeTypeAtOpening;
+    TFrmStandard::reject();
 }
 
 void TFrmIcpcSelect::TickCodes(const QStringList &codes)

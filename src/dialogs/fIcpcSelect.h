@@ -55,6 +55,7 @@ public:
 
 public slots:
     void accept() override;
+    void reject() override;
 
 protected:
     void FormShow() override;
@@ -75,4 +76,5 @@ private:
     TCaseValidator *fCaseValidator;
     int fKind = 0;
     int fTyp = 0;
+    int fCodeTypeAtOpening = 0;
 };

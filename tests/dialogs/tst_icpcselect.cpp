@@ -258,26 +258,25 @@ private slots:
         QVERIFY(window->Item(QStringLiteral("MiRef"))->isEnabled());
     }
 
-    // Cancel keeps the codes, the panel and its caption, but the kind of the
-    // type last chosen stays.
-    void cancelKeepsTheCodesButNotTheKind_data()
+    // Cancel keeps the selection as it was: the codes, the panel, its caption
+    // and their kind, whatever type was shown (ICPC codes read as referral
+    // providers would count nothing).
+    void cancelKeepsTheSelection_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("escape");
-        QTest::addColumn<int>("codeType");
-        QTest::newRow("ICPC as opened, Escape") << kIcpc << 0 << true << 1;
-        QTest::newRow("ICPC all codes, button") << kIcpc << 3 << false << 4;
-        QTest::newRow("referral as opened, button") << kReferral << 0 << false << 10;
-        QTest::newRow("specialists, Escape") << kReferral << 2 << true << 12;
+        QTest::newRow("ICPC as opened, Escape") << kIcpc << 0 << true;
+        QTest::newRow("ICPC all codes, button") << kIcpc << 3 << false;
+        QTest::newRow("referral as opened, button") << kReferral << 0 << false;
+        QTest::newRow("specialists, Escape") << kReferral << 2 << true;
     }
 
-    void cancelKeepsTheCodesButNotTheKind()
+    void cancelKeepsTheSelection()
     {
         QFETCH(int, kind);
         QFETCH(int, index);
         QFETCH(bool, escape);
-        QFETCH(int, codeType);
         auto window = OpenMainWindow(QLatin1Char('1'));
         REQUIRE_TEST_REGISTRY();
         const QStringList codes = {QStringLiteral("K86"), QStringLiteral("T90")};
@@ -297,7 +296,7 @@ private slots:
         QCOMPARE(Setting().fIcpcList, codes);
         QCOMPARE(SelectionPanelCodes(*window), codes);
         QCOMPARE(window->SelectionCaption(), QStringLiteral("Selected ICPC codes"));
-        QCOMPARE(Setting().fCodeType, codeType);
+        QCOMPARE(Setting().fCodeType, 1);
     }
 
     // Typing searches the loaded list only: ICPC codes from their start in
