@@ -22,6 +22,8 @@ struct TBenchFigures {
 
 class TBenchReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the output is kept in a file.
+    TBenchReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override;
     // Figures by "database/command"; the statement counts and memory are
     // filled in by the benchmarks themselves.

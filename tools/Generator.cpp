@@ -6,7 +6,7 @@
 #include "TableWriter.h"
 #include "TestRegistry.h"
 
-const char *const kGeneratorVersion = "tallion-gen 1.1";
+const char *const kGeneratorVersion = "tallion-gen 1.2";
 
 TGeneratorResult GenerateRegistry(const TGeneratorOptions &options)
 {

@@ -313,7 +313,7 @@ QString PatientsWithAllStatement(const TSelection &selection, bool medication)
 {
     const QString cell = QStringLiteral(",18*p.sex+least(p.age div 5,17) as AgeGroup");
     if (!medication)
-        return EpiQuery(selection, QString(), QStringLiteral("c.PatId,d.EpDia,d.Nox") + cell, 0) +
+        return EpiQuery(selection, QStringLiteral("d.EpDia"), QStringLiteral("c.PatId,d.EpDia,d.Nox") + cell, 0) +
                QStringLiteral(" Order by 1");
     const int type = selection.setting.fCodeType;
     const QString product = type == 22   ? QStringLiteral("m.HpkNr")

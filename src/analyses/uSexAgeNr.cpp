@@ -101,8 +101,12 @@ TDenominators Compute(const TSelection &selection, int mode)
             d.years[0][cell] = query.AsFloat(QStringLiteral("Dagen")) / 365.25;
         }
     } else if (mode == dmPerYear) {
-        // One row per cell and registration period, with its patients.
+        // One row per cell and registration period, with its patients; the
+        // days are counted on day numbers.
         const int y0 = s.fDateFrom.year();
+        QVector<qint64> bounds(slotCount + 1);
+        for (int slot = 0; slot <= slotCount; ++slot)
+            bounds[slot] = QDate(y0 + slot, 1, 1).toJulianDay();
         const int cellColumn = query.FieldIndex(QStringLiteral("AgeGroup"));
         const int inColumn = query.FieldIndex(QStringLiteral("MomIn"));
         const int outColumn = query.FieldIndex(QStringLiteral("MomOut"));
@@ -111,31 +115,39 @@ TDenominators Compute(const TSelection &selection, int mode)
             const int cell = query.Field(cellColumn).toInt();
             if (cell < 0 || cell >= 2 * kBands)
                 continue;
-            const QDate in = query.Field(inColumn).toDate();
-            const QDate out = query.Field(outColumn).toDate();
+            const qint64 in = query.Field(inColumn).toDate().toJulianDay();
+            const qint64 out = query.Field(outColumn).toDate().toJulianDay();
             const double patients = query.Field(countColumn).toDouble();
             for (int slot = 0; slot < slotCount; ++slot) {
-                const QDate start(y0 + slot, 1, 1);
-                const QDate end(y0 + slot + 1, 1, 1);
-                d.years[slot][cell] += patients * ExposureDays(in, out, start, end) / 365.25;
-                if (out > start && in < end)
+                const qint64 from = qMax(in, bounds[slot]);
+                const qint64 until = qMin(out, bounds[slot + 1]);
+                if (until > from)
+                    d.years[slot][cell] += patients * double(until - from) / 365.25;
+                if (out > bounds[slot] && in < bounds[slot + 1])
                     d.patients[slot][cell] += patients;
             }
         }
     } else {
+        // One row per practice block, cell and registration period.
         const int unit = p.fTranchUnit;
+        const int blockColumn = query.FieldIndex(QStringLiteral("Block"));
+        const int cellColumn = query.FieldIndex(QStringLiteral("AgeGroup"));
+        const int inColumn = query.FieldIndex(QStringLiteral("MomIn"));
+        const int outColumn = query.FieldIndex(QStringLiteral("MomOut"));
+        const int countColumn = query.FieldIndex(QStringLiteral("Aantal"));
         while (query.Next()) {
-            const int cell = CellOf(query);
-            const int slot = TrancheIndex(query.AsInteger(QStringLiteral("PatId")), unit, p.FRegType);
-            if (cell < 0 || slot < 0 || slot >= slotCount)
+            const int cell = query.Field(cellColumn).toInt();
+            const int slot = TrancheIndex(query.Field(blockColumn).toLongLong() * unit, unit, p.FRegType);
+            if (cell < 0 || cell >= 2 * kBands || slot < 0 || slot >= slotCount)
                 continue;
-            const QDate in = query.AsDate(QStringLiteral("MomIn"));
-            const QDate out = query.AsDate(QStringLiteral("MomOut"));
-            d.years[slot][cell] += ExposureDays(in, out, s.fDateFrom, s.fDateUntil) / 365.25;
+            const QDate in = query.Field(inColumn).toDate();
+            const QDate out = query.Field(outColumn).toDate();
+            const double patients = query.Field(countColumn).toDouble();
+            d.years[slot][cell] += patients * ExposureDays(in, out, s.fDateFrom, s.fDateUntil) / 365.25;
             // A patient counts for the practice when the registration overlaps
             // the selected period, as a patient counts for a year.
             if (out > s.fDateFrom && in < s.fDateUntil)
-                d.patients[slot][cell] += 1;
+                d.patients[slot][cell] += patients;
         }
     }
     query.Close();
@@ -168,7 +180,11 @@ QString SexAgeNrStatement(const TSelection &selection, int mode)
                QStringLiteral(" group by 1");
     const QString rowList = QStringLiteral("p.MomOut,p.MomIn,") + kCell;
     if (mode == dmPerPractice)
-        return PatientQuery(selection, QStringLiteral("p.id as PatId,") + rowList, condition);
+        return PatientQuery(selection,
+                            QStringLiteral("p.id div %1 as Block,").arg(qMax(1, selection.frame.fTranchUnit)) + rowList +
+                                QStringLiteral(",count(*) as Aantal"),
+                            condition) +
+               QStringLiteral(" group by 1,2,3,4");
     return PatientQuery(selection, rowList + QStringLiteral(",count(*) as Aantal"), condition) +
            QStringLiteral(" group by 1,2,3");
 }
