@@ -205,20 +205,25 @@ std::unique_ptr<TTopResult> RunInterventionsPerEpisode(const TSelection &selecti
             if (open && Counts(selector, nox))
                 tally.Add(patId, cell, flags);
         };
+        // Columns by position: the loop reads every intervention row.
+        const int patColumn = query.FieldIndex(QStringLiteral("PatId"));
+        const int episodeColumn = query.FieldIndex(QStringLiteral("EpId"));
+        const int noxColumn = query.FieldIndex(QStringLiteral("Nox"));
+        const int codeColumn = query.FieldIndex(QStringLiteral("code"));
         while (query.Next()) {
-            const qint64 p = query.AsInteger(QStringLiteral("PatId"));
-            const qint64 e = query.AsInteger(QStringLiteral("EpId"));
+            const qint64 p = query.Field(patColumn).toLongLong();
+            const qint64 e = query.Field(episodeColumn).toLongLong();
             if (!open || p != patId || e != epId) {
                 close();
                 open = true;
                 patId = p;
                 epId = e;
-                nox = query.AsString(QStringLiteral("Nox"));
+                nox = query.Field(noxColumn).toString();
                 if (result->mode != tmNormal)
                     cell = cellOf(query);
                 flags.fill(false);
             }
-            const QString code = query.AsString(QStringLiteral("code"));
+            const QString code = query.Field(codeColumn).toString();
             if (code.isEmpty())
                 continue;
             const int n = ProcessNumber(code);
