@@ -10,15 +10,20 @@
 #include "ScratchServer.h"
 #include "TestSupport.h"
 
+#include "../dialogs/DialogTestSupport.h"
+
 #include "analyses/uAnalyses.h"
 #include "analyses/uCompareData.h"
 #include "data/Datamod.h"
+#include "dialogs/fDrugSelect.h"
 #include "main/fTopMain.h"
 #include "state/uErrors.h"
 #include "state/uSetting.h"
 #include "windows/fCompareData.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDialog>
 #include <QSettings>
 #include <QtTest>
@@ -196,6 +201,35 @@ private slots:
         QVERIFY(fServer.Start());
         const TCommandOutcome again = Run(QStringLiteral("MiEpiTop"));
         QVERIFY2(again.kind == TCommandOutcome::Ran, qPrintable(again.message));
+    }
+
+    // The OK of the drug selection resolves ATC codes to products on the
+    // server. With the server gone the dialog says so and stays open with
+    // its ticks; the selection is as it was.
+    void dialogOkWithServerStopped()
+    {
+        QStringList messages;
+        SetErrorMessageHandler([&messages](const QString &, const QString &text) { messages << text; });
+        TFrmDrugSelect dialog(fWindow.get());
+        dialog.show();
+        dialog.CbSelectType->setCurrentIndex(3);
+        emit dialog.CbSelectType->activated(3);
+        // Choosing the kind of code is the dialog's own change.
+        const QString before = SelectionFingerprint();
+        const int row = RowOf(*dialog.GrLijst, 1, QStringLiteral("C07"));
+        QVERIFY(row > 0);
+        ClickRow(*dialog.GrLijst, row);
+        Dm().ClearCaches();
+        fServer.Stop();
+        QTest::mouseClick(dialog.BtOk, Qt::LeftButton);
+        SetErrorMessageHandler(nullptr);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QLatin1String("server")), qPrintable(messages.first()));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.TickedCodes(), QStringList{QStringLiteral("C07")});
+        QCOMPARE(SelectionFingerprint(), before);
+        QVERIFY(!QApplication::overrideCursor());
+        dialog.reject();
     }
 
     // Reference rows with NULL codes, and items and codes that are no
