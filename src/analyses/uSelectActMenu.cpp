@@ -79,9 +79,10 @@ public:
             Set("MiEpiCrossRfHi", On("MiEpiCrossRfe") && n9);
             Set("MiEpiPatAll", icpc && c > 1 && n9);
             Set({"MiEpiComed", "MiEpiComedDd"}, On("MiEpiMed") && n9);
-            Set({"MiEpiGenericEpi", "MiEpiOtherPrev", "MiEpiOtherInc", "MiEpiNumEnc", "MiEpiDuration",
-                 "MiEpiComRfe"},
-                icpc);
+            Set({"MiEpiOtherPrev", "MiEpiOtherInc", "MiEpiNumEnc", "MiEpiDuration", "MiEpiComRfe"}, icpc);
+            // Drugs per episode, and the doses of the RFE items below, read
+            // the medication table: only in a dataframe that has one.
+            Set("MiEpiGenericEpi", icpc && md);
             Set("MiEpiLab", icpc && ld);
             Follow("MiEpiDdEpi", "MiEpiGenericEpi");
             Follow("MiEpiDD", "MiEpiMed");
@@ -93,13 +94,13 @@ public:
             Set("MiRfeHist", icpc && t);
             Set("MiRfeLab", icpc && ld);
             Set("MiRfeMed", icpc && md);
-            Follow("MiRfeDd", "MiEpiMed");
+            Set("MiRfeDd", On("MiEpiMed") && md);
         }
 
         // 6. RFEs with history.
         if (On("MiRfeHist")) {
             RfeHistorySet();
-            Follow("MiRfHiDd", "MiEpiMed");
+            Set("MiRfHiDd", On("MiEpiMed") && md);
         }
 
         // 7. Interventions.

@@ -3,6 +3,7 @@
 #include "state/uErrors.h"
 #include "state/uSetting.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace {
@@ -30,6 +31,20 @@ QString ErrorText(const QSqlError &error)
 
 }  // namespace
 
+bool IsReadingStatement(const QString &sql)
+{
+    // Quoted literals and identifiers are data: a code may hold any word.
+    static const QRegularExpression quoted(QStringLiteral("'(?:[^']|'')*'|`(?:[^`]|``)*`|\"(?:[^\"]|\"\")*\""));
+    static const QRegularExpression start(QStringLiteral("^[\\s(]*(select|show|explain|describe|desc|with)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writing(
+        QStringLiteral("\\binto\\s+(outfile|dumpfile)\\b|\\bfor\\s+update\\b|\\block\\s+in\\s+share\\s+mode\\b|;(?!\\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = sql;
+    text.replace(quoted, QStringLiteral("''"));
+    return start.match(text).hasMatch() && !writing.match(text).hasMatch();
+}
+
 // ---------------------------------------------------------------------------
 // TTopQuery
 
@@ -49,11 +64,29 @@ void TTopQuery::SetSql(const QString &sql)
 void TTopQuery::Open()
 {
     Close();
+    // Everything the program sends passes here: nothing but queries leave it.
+    if (!IsReadingStatement(fSql))
+        throw EDatabaseError(QStringLiteral("This program only reads the registry; a statement that is not a query "
+                                            "was not sent: %1")
+                                 .arg(fSql.simplified().left(80)));
     // A statement that fails because the connection was lost is tried once
     // more on a fresh connection: the registry is only read, so a retry is safe.
+    // When that fails too, the message says both what happened to the
+    // statement and why the server could not be reached again.
+    QString lost;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QSqlDatabase db = Dm().Connection();
-        fQuery = std::make_unique<QSqlQuery>(db);
+        QSqlDatabase connection;
+        try {
+            connection = Dm().Connection();
+        } catch (const EDatabaseError &error) {
+            if (lost.isEmpty())
+                throw;
+            throw EDatabaseError(lost + QStringLiteral("; connecting again failed: ") + error.Message());
+        }
+        // No handle of the connection may outlive this: a lost connection is
+        // removed below, which a live handle would keep half open.
+        fQuery = std::make_unique<QSqlQuery>(connection);
+        connection = QSqlDatabase();
         fQuery->setForwardOnly(true);
         Dm().CountStatement();
         if (fQuery->exec(fSql)) {
@@ -68,6 +101,7 @@ void TTopQuery::Open()
                 Dm().Disconnect();
             throw EDatabaseError(ErrorText(error));
         }
+        lost = ErrorText(error);
         Dm().Disconnect();
     }
 }

@@ -18,6 +18,11 @@
 #include <functional>
 #include <memory>
 
+// Whether a statement only reads: it begins with SELECT, SHOW, EXPLAIN,
+// DESCRIBE or WITH, holds no second statement and writes no file and takes
+// no row locks (quoted literals do not count). TTopQuery sends nothing else.
+bool IsReadingStatement(const QString &sql);
+
 // A statement and its result, read row by row:
 //   TTopQuery q; q.SetSql(sql); q.Open(); while (q.Next()) { q.AsInteger("Aantal"); }
 class TTopQuery {

@@ -10,6 +10,7 @@
 #include "state/uSetting.h"
 #include "windows/uGrid.h"
 #include "windows/uGridFind.h"
+#include "windows/uTopWindow.h"
 #include "windows/uVulGrid.h"
 
 #include <QBoxLayout>
@@ -184,7 +185,10 @@ void TFrmDrugSelect::BtOkClick()
 
 void TFrmDrugSelect::accept()
 {
-    BtOkClick();
+    // Resolving the ticked codes may reach the server; when it fails the
+    // dialog stays open with its ticks and the selection stays as it was.
+    if (!RunGuarded(this, [this] { BtOkClick(); }))
+        return;
     TFrmStandard::accept();
 }
 

@@ -8,6 +8,7 @@
 #include "state/uSetting.h"
 #include "windows/uGrid.h"
 #include "windows/uGridFind.h"
+#include "windows/uTopWindow.h"
 #include "windows/uVulGrid.h"
 
 #include <QBoxLayout>
@@ -114,7 +115,10 @@ void TFrmLabSelect::BtOkClick()
 
 void TFrmLabSelect::accept()
 {
-    BtOkClick();
+    // Resolving the ticked codes may reach the server; when it fails the
+    // dialog stays open with its ticks and the selection stays as it was.
+    if (!RunGuarded(this, [this] { BtOkClick(); }))
+        return;
     TFrmStandard::accept();
 }
 

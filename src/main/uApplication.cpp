@@ -5,6 +5,20 @@
 
 #include <QMessageBox>
 
+namespace {
+
+int gEscaped = 0;
+
+void ReportEscaped(QObject *receiver, const QString &message)
+{
+    ++gEscaped;
+    qCritical("An exception reached the event loop (receiver %s): %s",
+              receiver ? receiver->metaObject()->className() : "none", qPrintable(message));
+    ShowErrorMessage(QApplication::applicationName(), message);
+}
+
+}  // namespace
+
 TTallionApplication::TTallionApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Velmora Tallion"));
@@ -14,16 +28,21 @@ TTallionApplication::TTallionApplication(int &argc, char **argv) : QApplication(
     });
 }
 
+int TTallionApplication::EscapedExceptions()
+{
+    return gEscaped;
+}
+
 bool TTallionApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const ETallionError &error) {
-        QMessageBox::critical(activeWindow(), applicationName(), error.Message());
+        ReportEscaped(receiver, error.Message());
     } catch (const std::exception &error) {
-        QMessageBox::critical(activeWindow(), applicationName(), QString::fromLocal8Bit(error.what()));
+        ReportEscaped(receiver, QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        QMessageBox::critical(activeWindow(), applicationName(), QStringLiteral("An unexpected error occurred."));
+        ReportEscaped(receiver, QStringLiteral("An unexpected error occurred."));
     }
     return false;
 }

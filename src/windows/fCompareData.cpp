@@ -62,7 +62,7 @@ void TFrmCompareData::FormShow()
 {
     if (!fSetUp && fResult) {
         fSetUp = true;
-        VulTable();
+        Refill([this] { VulTable(); });
     }
     TFrmStandardGrid::FormShow();
 }

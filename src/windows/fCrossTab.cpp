@@ -31,7 +31,7 @@ void TFrmCrossTab::FormShow()
 {
     if (!fFilled && fResult) {
         fFilled = true;
-        RunGuarded(this, [this] { Fill(); });
+        Refill([this] { Fill(); });
     }
     TFrmStandardGrid::FormShow();
 }

@@ -92,7 +92,7 @@ void TFrmFqSexAge::FormShow()
     if (!fSetUp && fResult) {
         fSetUp = true;
         SetUpControls();
-        RunGuarded(this, [this] { VulTable(); });
+        Refill([this] { VulTable(); });
     }
     TFrmStandardGrid::FormShow();
 }
@@ -149,7 +149,7 @@ void TFrmFqSexAge::VulTable()
 
 void TFrmFqSexAge::CbStandChange(int)
 {
-    RunGuarded(this, [this] { VulTable(); });
+    Refill([this] { VulTable(); });
 }
 
 TFrmSexAgeGraph *TFrmFqSexAge::NewNumbersGraph()

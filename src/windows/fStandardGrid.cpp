@@ -145,15 +145,47 @@ void TFrmStandardGrid::PlaceVertically()
     move(x(), area.top() + top);
 }
 
+bool TFrmStandardGrid::Refill(const std::function<void()> &work)
+{
+    QString message;
+    try {
+        work();
+        SetTableComplete(true);
+        return true;
+    } catch (const ETallionError &error) {
+        message = error.Message();
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        message = QStringLiteral("An unexpected error stopped filling the table.");
+    }
+    GrResult->SetRowCount(1);
+    GrResult->ClearCells();
+    SetTableComplete(false);
+    ShowErrorMessage(windowTitle(), message);
+    return false;
+}
+
+void TFrmStandardGrid::SetTableComplete(bool complete)
+{
+    fComplete = complete;
+    BtPrint->setEnabled(complete);
+    BtClip->setEnabled(complete);
+    if (!complete)
+        EdSelectie->clear();
+}
+
 void TFrmStandardGrid::BtClipClick()
 {
+    if (!fComplete)
+        return;
     const bool html = QApplication::keyboardModifiers() & Qt::ControlModifier;
     GrResult->CopyToClipboard(html);
 }
 
 void TFrmStandardGrid::BtPrintClick()
 {
-    if (!ExecPrintDialog(this))
+    if (!fComplete || !ExecPrintDialog(this))
         return;
     const int width = GridTextWidth(*GrResult, 0);
     TGridPrintSettings &settings = GrResult->PrintSettings();
@@ -188,6 +220,8 @@ QString TFrmStandardGrid::ProvenanceFileName(const QString &csvFileName)
 
 void TFrmStandardGrid::SaveAsCsv(const QString &fileName) const
 {
+    if (!fComplete)
+        throw ETallionError(QStringLiteral("The table could not be filled; nothing was saved."));
     TGridExportOptions options;
     options.formatted = false;
     SaveGridToFile(*GrResult, fileName, options);
@@ -218,7 +252,7 @@ void TFrmStandardGrid::ShowSql()
 void TFrmStandardGrid::AddMenuEntries(QMenu &menu)
 {
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Save as CSV..."), this, &TFrmStandardGrid::SaveAsCsvClick);
+    menu.addAction(QStringLiteral("Save as CSV..."), this, &TFrmStandardGrid::SaveAsCsvClick)->setEnabled(fComplete);
     QAction *sql = menu.addAction(QStringLiteral("Show SQL"), this, &TFrmStandardGrid::ShowSql);
     sql->setEnabled(!Provenance().statements.isEmpty());
 }

@@ -12,6 +12,8 @@
 #include "windows/fStandard.h"
 #include "windows/uGrid.h"
 
+#include <functional>
+
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +41,9 @@ public:
     static QString ProvenanceFileName(const QString &csvFileName);
     // Opens the window with the statements behind this result.
     void ShowSql();
+    // False after a refill of the grid failed, until one runs through: the
+    // grid is then empty and cannot be printed, copied or saved.
+    bool TableComplete() const { return fComplete; }
 
     QLineEdit *EdSelectie;
     QFrame *PnGrid;
@@ -55,10 +60,17 @@ protected:
     virtual void GrResultSelectionChanged(int left, int top, int right, int bottom);
     // Top of the window halfway the work area's height (0 at least).
     void PlaceVertically();
+    // Fills the grid through work, which builds the table and shows it. A
+    // failure (the message goes to the program's message handler) leaves no
+    // part of a table behind: the grid is emptied and printing, copying and
+    // saving are off until a refill runs through. True when it ran through.
+    bool Refill(const std::function<void()> &work);
 
 private:
     void AddMenuEntries(QMenu &menu);
     void SaveAsCsvClick();
+    void SetTableComplete(bool complete);
 
     TGridSearch *fSearch;
+    bool fComplete = true;
 };

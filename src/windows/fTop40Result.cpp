@@ -68,7 +68,7 @@ void TFrmTop40Result::FormShow()
         const int kind = fResult->kind;
         BtBoom->setVisible(kind == 7);
         BtChap->setVisible(HasChapterBreakdown(*fResult));
-        RunGuarded(this, [this] { VulTop(20); });
+        Refill([this] { VulTop(20); });
     }
     TFrmStandardGrid::FormShow();
 }
@@ -126,20 +126,20 @@ void TFrmTop40Result::RzSpinNumChange(int value)
     const int rows = SpinStepValue(value, codes);
     SetSpinValue(RzSpinNum, rows);
     BtAll->setEnabled(rows < codes);
-    RunGuarded(this, [this, rows] { VulTop(rows); });
+    Refill([this, rows] { VulTop(rows); });
 }
 
 void TFrmTop40Result::BtAllClick()
 {
     BtAll->setEnabled(false);
     SetSpinValue(RzSpinNum, Entries());
-    RunGuarded(this, [this] { VulTop(0); });
+    Refill([this] { VulTop(0); });
 }
 
 void TFrmTop40Result::CbTypeChange(int)
 {
     SetSpinValue(RzSpinNum, 20);
-    RunGuarded(this, [this] { VulTop(20); });
+    Refill([this] { VulTop(20); });
 }
 
 void TFrmTop40Result::BtChartClick()

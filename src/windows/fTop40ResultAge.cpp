@@ -94,7 +94,7 @@ void TFrmTop40ResultAge::FormShow()
         BtBoom->setVisible(kind > 6);
         BtChap->setVisible(kind < 4 && fLayout == TTopLayout::AgeGroups);
         BtChartPM->setVisible(fLayout == TTopLayout::Practices);
-        RunGuarded(this, [this] { VulTopAge(RzSpinNum->value()); });
+        Refill([this] { VulTopAge(RzSpinNum->value()); });
     }
     TFrmStandardGrid::FormShow();
     if (const QScreen *screen = this->screen()) {
@@ -188,25 +188,25 @@ void TFrmTop40ResultAge::RzSpinNumChange(int value)
     const int rows = SpinStepValue(value, codes);
     SetSpinValue(RzSpinNum, rows);
     BtAll->setEnabled(rows < codes);
-    RunGuarded(this, [this, rows] { VulTopAge(rows); });
+    Refill([this, rows] { VulTopAge(rows); });
 }
 
 void TFrmTop40ResultAge::BtAllClick()
 {
     BtAll->setEnabled(false);
     SetSpinValue(RzSpinNum, Entries());
-    RunGuarded(this, [this] { VulTopAge(0); });
+    Refill([this] { VulTopAge(0); });
 }
 
 void TFrmTop40ResultAge::CbTypeChange(int)
 {
     SetSpinValue(RzSpinNum, 20);
-    RunGuarded(this, [this] { VulTopAge(20); });
+    Refill([this] { VulTopAge(20); });
 }
 
 void TFrmTop40ResultAge::CbStandardChange(int)
 {
-    RunGuarded(this, [this] { VulTopAge(RzSpinNum->value()); });
+    Refill([this] { VulTopAge(RzSpinNum->value()); });
 }
 
 void TFrmTop40ResultAge::BtChartClick()

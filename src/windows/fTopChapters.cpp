@@ -57,7 +57,7 @@ void TFrmTopChapters::FormShow()
         CbType->setVisible(!items.isEmpty());
         if (!items.isEmpty())
             CbType->setCurrentIndex(fView.table);
-        Fill();
+        Refill([this] { Fill(); });
     }
     TFrmStandardGrid::FormShow();
 }
@@ -65,7 +65,7 @@ void TFrmTopChapters::FormShow()
 void TFrmTopChapters::CbTypeChange(int index)
 {
     fView.table = index < 0 ? 0 : index;
-    Fill();
+    Refill([this] { Fill(); });
 }
 
 void TFrmTopChapters::Fill()

@@ -56,7 +56,7 @@ void TFrmTopDuration::FormShow()
         FitComboWidth(CbPeriod, 158);
         fView = fResult->InitialView();
         CbPeriod->setCurrentIndex(fView.regroup);
-        Fill();
+        Refill([this] { Fill(); });
     }
     TFrmStandardGrid::FormShow();
 }
@@ -71,7 +71,7 @@ void TFrmTopDuration::ChooseGrouping(int item)
 void TFrmTopDuration::CbPeriodSelEndOk(int index)
 {
     fView.regroup = index < 0 ? 0 : index;
-    Fill();
+    Refill([this] { Fill(); });
 }
 
 void TFrmTopDuration::Fill()

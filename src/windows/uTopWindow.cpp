@@ -45,8 +45,12 @@ bool RunGuarded(QWidget *window, const std::function<void()> &work)
         // Through the program's message handler: a box for the user, the
         // error stream for the command-line tool.
         ShowErrorMessage(window ? window->windowTitle() : QString(), error.Message());
-        return false;
+    } catch (const std::exception &error) {
+        ShowErrorMessage(window ? window->windowTitle() : QString(), QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowErrorMessage(window ? window->windowTitle() : QString(), QStringLiteral("An unexpected error occurred."));
     }
+    return false;
 }
 
 QFrame *NewTopToolBar(QWidget *parent)
