@@ -6,8 +6,9 @@
 // the selected cells in EdSelectie, and "A&fsluiten". A subclass fills the
 // grid (columns, headers, rows) and may set a print title.
 //
-// The grid's context menu offers "Save as CSV..." and "Show SQL" (the
-// statements of the window's provenance).
+// The grid's context menu offers "Save as CSV...", "Show SQL" (the
+// statements of the window's provenance) and "Save selection..." (the
+// selection the figures were made with, as a selection file).
 
 #include "windows/fStandard.h"
 #include "windows/uGrid.h"
@@ -39,6 +40,10 @@ public:
     static QString ProvenanceFileName(const QString &csvFileName);
     // Opens the window with the statements behind this result.
     void ShowSql();
+    // Writes the selection of the window's provenance as a selection file.
+    // Throws ETallionError when it cannot be written or the window's
+    // figures depend on no selection.
+    void SaveSelection(const QString &fileName) const;
 
     QLineEdit *EdSelectie;
     QFrame *PnGrid;
@@ -59,6 +64,7 @@ protected:
 private:
     void AddMenuEntries(QMenu &menu);
     void SaveAsCsvClick();
+    void SaveSelectionClick();
 
     TGridSearch *fSearch;
 };
