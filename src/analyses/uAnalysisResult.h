@@ -8,6 +8,7 @@
 // tallion-cli show the same table.
 
 #include "analyses/uResultTable.h"
+#include "analyses/uSelectionFile.h"
 #include "state/uSelection.h"
 
 // The choices a result window offers; tallion-cli takes them as options.
@@ -37,5 +38,10 @@ public:
     // Whether the window shows a number of rows that the user can change.
     virtual bool HasRowChoice() const { return false; }
 
-    TProvenance Provenance() const { return ProvenanceOf(selection, statements); }
+    TProvenance Provenance() const
+    {
+        TProvenance provenance = ProvenanceOf(selection, statements);
+        provenance.selectionText = SelectionFileText(selection);
+        return provenance;
+    }
 };

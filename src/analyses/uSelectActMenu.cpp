@@ -24,6 +24,9 @@ public:
         const int c = in.codeCount;
         const int k = in.codeType;
 
+        // 0. Every selection can be saved, and a saved one opened.
+        Set({"MiFileOpenSelection", "MiFileSaveSelection"}, true);
+
         // 1. Patient-years and the selection dialogs of the data kinds.
         Set("MiPatYears", n49);
         Follow("MiPatStand", "MiPatYears");

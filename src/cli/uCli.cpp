@@ -4,6 +4,7 @@
 #include "analyses/uChapterTable.h"
 #include "analyses/uCodeLists.h"
 #include "analyses/uMaakTop.h"
+#include "analyses/uSelectionFile.h"
 #include "analyses/uSelectActMenu.h"
 #include "analyses/uTableExport.h"
 #include "analyses/uTopFunctions.h"
@@ -24,13 +25,6 @@ class EOptionError : public EInputError {
 public:
     using EInputError::EInputError;
 };
-
-QStringList SplitList(const QString &text)
-{
-    QStringList list;
-    SplitToList(text, QStringLiteral(","), list, true);
-    return list;
-}
 
 struct TOptions {
     QCommandLineParser parser;
@@ -110,6 +104,16 @@ struct TOptions {
                        "Comp.3, Comp.4-6\". Sex-age window (distributions of events): None, 1990 .. \"2050 exp.\", "
                        "\"USA 2000\", \"Malta 2002\", \"EU 2005\", the standard population of direct standardisation."),
         QStringLiteral("item")};
+    QCommandLineOption selectionFile{
+        QStringLiteral("selection"),
+        QStringLiteral("Starts from the selection of a selection file (.tsel, as the program's File > Save selection "
+                       "writes it); the selection options given beside it replace its parts."),
+        QStringLiteral("file")};
+    QCommandLineOption saveSelection{
+        QStringLiteral("save-selection"),
+        QStringLiteral("Writes the selection that the options make to a selection file; without a command nothing "
+                       "else is done."),
+        QStringLiteral("file")};
     QCommandLineOption chapters{
         QStringLiteral("chapters"),
         QStringLiteral("Top-N lists of ICPC codes: writes the breakdown by ICPC chapter that the window's \"A..Z\" "
@@ -141,25 +145,15 @@ struct TOptions {
         parser.addHelpOption();
         parser.addOptions({list, codeTypes, dataframe, codes, codeType, sex, ages, tranches, basePopulation, status,
                            episodeCertainty, diagnosisCertainty, encounters, from, until, top, rates, ageGroups,
-                           comorbidityPeriod, comorbiditySide, perPatient, abnormal, rows, regroup, table, chapters, format,
+                           comorbidityPeriod, comorbiditySide, perPatient, abnormal, selectionFile, saveSelection, rows, regroup,
+                           table, chapters, format,
                            output, showSql, exportXls, host, port, user, database, optionFile});
         parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The menu item name of the command."));
     }
 };
 
-// The value of an option, with the option's name before a parser's message.
-template <class TWork>
-void WithOptionName(const QString &option, TWork work)
-{
-    try {
-        work();
-    } catch (const EInputError &error) {
-        throw EOptionError(QStringLiteral("--") + option + QStringLiteral(": ") +
-                           error.Message().section(QStringLiteral(": "), 1));
-    }
-}
-
-// The selection the options make, starting from the program's defaults.
+// The selection the options make: the parts of the selection file of
+// --selection (or the program's defaults), each option replacing its part.
 class TSelectionBuilder {
 public:
     explicit TSelectionBuilder(TOptions &options) : o(options) {}
@@ -167,16 +161,19 @@ public:
     TSelection Build()
     {
         const QCommandLineParser &p = o.parser;
-        QChar dataframe = QLatin1Char('1');
+        TSelectionParts parts;
+        if (p.isSet(o.selectionFile))
+            parts = ReadSelectionParts(p.value(o.selectionFile));
         if (p.isSet(o.dataframe)) {
+            // The tranches and the period of a file belong to its dataframe.
             const QString code = p.value(o.dataframe).trimmed().toLower();
-            if (code.size() != 1 || !FindDataframe(code.at(0)))
-                throw EOptionError(
-                    QStringLiteral("--dataframe: '%1' is not one of 1, t, 4, 6, 9, m, n, o, s, j, p").arg(p.value(o.dataframe)));
-            dataframe = code.at(0);
+            if (parts.value(QStringLiteral("dataframe")).value.trimmed().toLower() != code)
+                for (const TSelectionPart part : {spTranches, spFrom, spUntil})
+                    if (!parts.value(SelectionPartName(part)).origin.startsWith(QLatin1String("--")))
+                        parts.remove(SelectionPartName(part));
+            Put(parts, QStringLiteral("dataframe"), o.dataframe);
         }
-        TSelection selection = DefaultSelection(dataframe);
-        const QList<QPair<QCommandLineOption *, TSelectionPart>> parts = {
+        const QList<QPair<QCommandLineOption *, TSelectionPart>> options = {
             {&o.top, spTop},
             {&o.rates, spRates},
             {&o.ageGroups, spAgeGroups},
@@ -192,48 +189,53 @@ public:
             {&o.comorbidityPeriod, spComorbidityPeriod},
             {&o.comorbiditySide, spComorbiditySide},
         };
-        for (const auto &[option, part] : parts)
+        for (const auto &[option, part] : options)
             if (p.isSet(*option))
-                WithOptionName(option->names().last(),
-                               [&] { SetSelectionPart(selection, part, p.value(*option)); });
+                Put(parts, SelectionPartName(part), *option);
         const QList<QPair<QCommandLineOption *, TSelectionPart>> switches = {
             {&o.basePopulation, spBasePopulation}, {&o.perPatient, spPerPatient}, {&o.abnormal, spAbnormal}};
         for (const auto &[option, part] : switches)
             if (p.isSet(*option))
-                SetSelectionPart(selection, part, QStringLiteral("yes"));
-        if (p.isSet(o.from) || p.isSet(o.until))
-            WithOptionName(QStringLiteral("from/--until"), [&] { CheckSelectionPeriod(selection); });
-        if (p.isSet(o.codes) || p.isSet(o.codeType))
-            Codes(selection);
-        UpdatePaneTexts(selection.setting, selection.frame);
-        return selection;
+                parts.insert(SelectionPartName(part), {QStringLiteral("yes"), QStringLiteral("--") + option->names().last()});
+        Codes(parts);
+        TSelectionRead read = SelectionFromParts(parts);
+        notes << read.notes;
+        return read.selection;
     }
 
-private:
-    void Codes(TSelection &selection)
-    {
-        const QCommandLineParser &p = o.parser;
-        const QString kindName = p.isSet(o.codeType) ? p.value(o.codeType) : QStringLiteral("icpc");
-        const int codeType = CodeTypeFromName(kindName);
-        if (codeType < 0)
-            throw EOptionError(QStringLiteral("--code-type: '%1' is not a kind of code (see --list-code-types)").arg(kindName));
-        const QStringList codes = SplitList(p.value(o.codes));
-        if (codes.isEmpty())
-            throw EOptionError(QStringLiteral("--codes: no code given"));
-        const TCodeSelection resolved = ResolveCodeSelection(codeType, codes, selection.frame.FIcpcType);
-        if (!resolved.unknown.isEmpty())
-            throw EOptionError(QStringLiteral("--codes: %1 not in the list of %2 of this dataframe")
-                                   .arg(resolved.unknown.join(QStringLiteral(", ")), kindName));
-        ApplyCodeSelection(selection.setting, resolved);
-        for (const QString &code : resolved.noProducts)
-            notes << QStringLiteral("--codes: ATC code %1 has no generic products; it counts nothing").arg(code);
-    }
-
-public:
     // What the user should know about the selection (not errors).
     QStringList notes;
 
 private:
+    void Put(TSelectionParts &parts, const QString &key, const QCommandLineOption &option)
+    {
+        parts.insert(key, {o.parser.value(option), QStringLiteral("--") + option.names().last()});
+    }
+
+    // --codes alone is a list of ICPC codes, whatever kind the file had; a
+    // kind needs codes.
+    void Codes(TSelectionParts &parts)
+    {
+        const QCommandLineParser &p = o.parser;
+        if (p.isSet(o.codes)) {
+            Put(parts, QStringLiteral("codes"), o.codes);
+            if (!p.isSet(o.codeType))
+                parts.insert(QStringLiteral("code-type"), {QStringLiteral("icpc"), QStringLiteral("--code-type")});
+        }
+        if (p.isSet(o.codeType))
+            Put(parts, QStringLiteral("code-type"), o.codeType);
+        if (!p.isSet(o.codes) && !p.isSet(o.codeType))
+            return;
+        bool none = false;
+        try {
+            none = ParseCodeList(parts.value(QStringLiteral("codes")).value).isEmpty();
+        } catch (const EInputError &) {
+            // SelectionFromParts says what is wrong with the list.
+        }
+        if (none)
+            throw EOptionError(QStringLiteral("--codes: no code given"));
+    }
+
     TOptions &o;
 };
 
@@ -358,6 +360,27 @@ int ExportXls(TOptions &o, QTextStream &err)
     return ceOk;
 }
 
+void SaveSelectionFile(const QString &fileName, const TSelection &selection)
+{
+    try {
+        WriteSelectionFile(fileName, selection);
+    } catch (const ETallionError &error) {
+        throw EOptionError(QStringLiteral("--save-selection: ") + error.Message());
+    }
+}
+
+// --save-selection without a command: the selection file only.
+int SaveSelection(TOptions &o, QTextStream &err)
+{
+    ApplyConnectionOptions(o);
+    TSelectionBuilder builder(o);
+    const TSelection selection = builder.Build();
+    for (const QString &note : builder.notes)
+        err << note << '\n';
+    SaveSelectionFile(o.parser.value(o.saveSelection), selection);
+    return ceOk;
+}
+
 int Run(TOptions &o, QTextStream &out, QTextStream &err)
 {
     const QCommandLineParser &p = o.parser;
@@ -374,6 +397,8 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
     }
     if (p.isSet(o.exportXls))
         return ExportXls(o, err);
+    if (p.isSet(o.saveSelection) && p.positionalArguments().isEmpty())
+        return SaveSelection(o, err);
     if (p.positionalArguments().size() != 1)
         throw EOptionError(QStringLiteral("give one command, e.g. MiEpiTop (see --list)"));
 
@@ -386,6 +411,8 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
     const TSelection selection = builder.Build();
     for (const QString &note : builder.notes)
         err << note << '\n';
+    if (p.isSet(o.saveSelection))
+        SaveSelectionFile(p.value(o.saveSelection), selection);
     const TMenuEnableState menus = MenuStateFor(selection);
     if (!IsItemAvailable(menus, item))
         throw EOptionError(QStringLiteral("%1 (%2 > %3) is not available for this dataframe and selection")

@@ -6,6 +6,7 @@
 #include "main/uHelpCommands.h"
 #include "main/uAnalysisCommands.h"
 #include "analyses/uMenuTable.h"
+#include "main/uSelectionFileCommands.h"
 #include "main/uTitlePanel.h"
 #include "state/uErrors.h"
 #include "state/uSelection.h"
@@ -305,6 +306,7 @@ void TFrmTopMain::RegisterHandlers()
     RegisterAnalysisCommands(*this);
     RegisterSelectionCommands(*this);
     RegisterHelpCommands(*this);
+    RegisterSelectionFileCommands(*this);
 }
 
 void TFrmTopMain::SetHandler(const QString &item, std::function<void()> handler, bool analysis)
@@ -916,4 +918,25 @@ void TFrmTopMain::ApplyCodeSelection(const TCodeSelection &selection)
 bool TFrmTopMain::SizePanelVisible() const
 {
     return !fSizePanel->isHidden();
+}
+
+void TFrmTopMain::ApplySelection(const TSelection &selection, const TCodeSelection &codes)
+{
+    // What the session keeps beside the selection.
+    TSetting setting = selection.setting;
+    setting.fProgPad = Setting().fProgPad;
+    setting.fLogFile = Setting().fLogFile;
+    setting.fVzkState = Setting().fVzkState;
+
+    SetupDataframe(selection.frame.FRegType);
+    Practice().EmptyDenominators();
+    Setting() = setting;
+    CheckDataframeItem();
+    UpdateCaption();
+    fTitlePanel->ShowDataframe();
+    Item(QStringLiteral("MiSelAgeGroup5"))->setChecked(setting.fAgeGroups == kBands);
+    Item(QStringLiteral("MiSelTestAbnormal"))->setChecked(setting.fTestAbnormal);
+    ClearSelectionGrid();
+    ApplyCodeSelection(codes);
+    UpdatePanes();
 }

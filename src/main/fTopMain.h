@@ -23,6 +23,7 @@ class QSplitter;
 class QTableWidget;
 class QTimer;
 class TTitlePanel;
+struct TSelection;
 
 // How a command ended.
 struct TCommandOutcome {
@@ -82,6 +83,10 @@ public:
     // lists, the kind, the side panel and its caption, then the menus.
     void ApplyCodeSelection(const TCodeSelection &selection);
     bool SizePanelVisible() const;
+    // Makes a whole selection the session's (as a selection file holds it):
+    // its dataframe, every part and its codes, then the panes, the side
+    // panel, the menu checks and the menus.
+    void ApplySelection(const TSelection &selection, const TCodeSelection &codes);
 
     // Shows a result window the command opened (modal ones wait for their
     // close, except without a user); the command-line tool reads the last.

@@ -11,6 +11,9 @@ struct TProvenance {
     QString dataframe;   // "Dataframe 1 (1-year dataframes, 1995-2014, ICPC-1)"
     QString selection;   // codes, status, encounter types, population, tranches, period
     QStringList statements;
+    // The selection as a selection file (.tsel) holds it; empty where the
+    // result depends on no selection.
+    QString selectionText;
 
     bool IsEmpty() const { return dataframe.isEmpty() && selection.isEmpty() && statements.isEmpty(); }
     // One line for printed pages: dataframe and selection.

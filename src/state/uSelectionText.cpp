@@ -113,6 +113,8 @@ bool YesNo(const QString &part, const QString &value)
 
 qint64 TrancheMask(const QString &part, const QString &text, const QStringList &labels)
 {
+    if (text.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return labels.isEmpty() || labels.size() > 62 ? 0 : (qint64(1) << labels.size()) - 1;
     qint64 mask = 0;
     for (const QString &item : SplitList(text)) {
         int index = labels.indexOf(item);
@@ -134,6 +136,59 @@ QDate DateValue(const QString &part, const QString &text)
     if (!date.isValid())
         Refuse(part, QStringLiteral("'%1' is not a date dd-mm-yyyy").arg(text));
     return date;
+}
+
+QString LettersOf(int mask, const QString &letters)
+{
+    QString text;
+    for (int i = 0; i < letters.size(); ++i)
+        if ((mask >> i) & 1)
+            text += letters.at(i);
+    return text;
+}
+
+QString AgeBandsText(qint64 ageState)
+{
+    if ((ageState & kAllAgeBands) == kAllAgeBands)
+        return QStringLiteral("all");
+    QStringList groups;
+    for (const auto &run : Runs(ageState, kBands)) {
+        if (run.second == kBands - 1)
+            groups << QString::number(5 * run.first) + QLatin1Char('+');
+        else
+            groups << QStringLiteral("%1-%2").arg(5 * run.first).arg(5 * run.second + 4);
+    }
+    return groups.join(QLatin1Char(','));
+}
+
+// The selected tranches by label, or by number from 1 where a label would
+// not survive the split at commas.
+QString TranchesText(const QStringList &labels, qint64 tranchState)
+{
+    const int n = labels.size();
+    if (n == 0 || n > 62)
+        return QStringLiteral("all");
+    const qint64 all = (qint64(1) << n) - 1;
+    if ((tranchState & all) == all)
+        return QStringLiteral("all");
+    bool byNumber = false;
+    for (const QString &label : labels)
+        byNumber = byNumber || label.contains(QLatin1Char(',')) || label != label.trimmed();
+    QStringList parts;
+    for (int i = 0; i < n; ++i)
+        if ((tranchState >> i) & 1)
+            parts << (byNumber ? QString::number(i + 1) : labels.at(i));
+    return parts.join(QLatin1Char(','));
+}
+
+QString CertaintyText(int state)
+{
+    return state == 1 ? QStringLiteral("certain") : state == 2 ? QStringLiteral("uncertain") : QStringLiteral("both");
+}
+
+QString YesNoText(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
 }  // namespace
@@ -249,6 +304,8 @@ int ParseChoice(const QString &partName, const QString &value, const QStringList
 qint64 ParseAgeBands(const QString &text)
 {
     const QString part = SelectionPartName(spAges);
+    if (text.trimmed().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return kAllAgeBands;
     qint64 mask = 0;
     for (const QString &item : SplitList(text)) {
         bool okFrom = false;
@@ -353,4 +410,105 @@ void CheckSelectionPeriod(const TSelection &selection)
         throw EInputError(QStringLiteral("from/until: the period must lie within %1 and %2, the until date after the "
                                          "from date")
                               .arg(DateText(p.fDateMin), DateText(p.fDateMax)));
+}
+
+QString SelectionPartText(const TSelection &selection, TSelectionPart part)
+{
+    const TSetting &s = selection.setting;
+    const TPractice &p = selection.frame;
+    static const char *const tops[] = {"normal", "age", "practice"};
+    static const char *const rates[] = {"patientyears", "patients", "years"};
+    static const char *const sides[] = {"both", "before", "after"};
+    switch (part) {
+    case spSex:
+        return s.fSexState == 1 ? QStringLiteral("male") : s.fSexState == 2 ? QStringLiteral("female") : QStringLiteral("both");
+    case spAges:
+        return AgeBandsText(s.fAgeState);
+    case spTranches:
+        return TranchesText(p.fPrakList, s.fTranchState);
+    case spBasePopulation:
+        return YesNoText(s.fBasePopState);
+    case spStatus:
+        return LettersOf(s.fNoxState, QStringLiteral("NXO"));
+    case spEpisodeCertainty:
+        return CertaintyText(s.fCtEpState);
+    case spDiagnosisCertainty:
+        return CertaintyText(s.fCtDiaState);
+    case spEncounters:
+        return LettersOf(s.fEncState, QStringLiteral("OHTRA"));
+    case spFrom:
+        return DateText(s.fDateFrom);
+    case spUntil:
+        return DateText(s.fDateUntil);
+    case spTop:
+        return QLatin1String(tops[qBound(0, s.fTop40Type, 2)]);
+    case spRates:
+        return QLatin1String(rates[qBound(0, s.fSexAgeType, 2)]);
+    case spAgeGroups:
+        return s.fAgeGroups == kBroadGroups ? QStringLiteral("broad") : QStringLiteral("5");
+    case spComorbidityPeriod:
+        return s.fComorbPeriod == 5000   ? QStringLiteral("total")
+               : s.fComorbPeriod == 9999 ? QStringLiteral("total-all")
+                                         : QString::number(s.fComorbPeriod);
+    case spComorbiditySide:
+        return QLatin1String(sides[qBound(0, s.fComorbVoorNa, 2)]);
+    case spPerPatient:
+        return YesNoText(s.fComorbPerPat);
+    case spAbnormal:
+        return YesNoText(s.fTestAbnormal);
+    }
+    return QString();
+}
+
+QStringList ParseCodeList(const QString &text)
+{
+    QStringList codes;
+    QString code;
+    bool quoted = false;
+    bool wasQuoted = false;
+    auto finish = [&] {
+        const QString item = wasQuoted ? code : code.trimmed();
+        if (!item.isEmpty())
+            codes << item;
+        code.clear();
+        wasQuoted = false;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                code += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                code += c;
+            }
+        } else if (c == QLatin1Char('"') && code.trimmed().isEmpty() && !wasQuoted) {
+            code.clear();
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == QLatin1Char(',')) {
+            finish();
+        } else if (wasQuoted && !c.isSpace()) {
+            Refuse(QStringLiteral("codes"), QStringLiteral("'%1' follows a quoted code without a comma").arg(c));
+        } else if (!wasQuoted) {
+            code += c;
+        }
+    }
+    if (quoted)
+        Refuse(QStringLiteral("codes"), QStringLiteral("a quote is not closed in %1").arg(text));
+    finish();
+    return codes;
+}
+
+QString CodeListText(const QStringList &codes)
+{
+    QStringList items;
+    for (const QString &code : codes) {
+        const bool plain = !code.isEmpty() && !code.contains(QLatin1Char(',')) && !code.contains(QLatin1Char('"')) &&
+                           code == code.trimmed();
+        items << (plain ? code : QLatin1Char('"') + QString(code).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+    }
+    return items.join(QLatin1Char(','));
 }

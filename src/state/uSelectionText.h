@@ -34,8 +34,8 @@ void UpdatePaneTexts(TSetting &setting, const TPractice &practice);
 // message that names the part and the value.
 enum TSelectionPart {
     spSex,                // male, female, both
-    spAges,               // five-year bands: 0-4, 5-14, 85+ ...
-    spTranches,           // years or practices: labels, or numbers from 1
+    spAges,               // five-year bands: 0-4, 5-14, 85+ ... or all
+    spTranches,           // years or practices: labels, or numbers from 1, or all
     spBasePopulation,     // yes/no
     spStatus,             // letters of N, X, O
     spEpisodeCertainty,   // certain, uncertain, both
@@ -58,6 +58,18 @@ QString SelectionPartName(TSelectionPart part);
 void SetSelectionPart(TSelection &selection, TSelectionPart part, const QString &value);
 // Checks the period after both of its ends were set.
 void CheckSelectionPeriod(const TSelection &selection);
+// One part as SetSelectionPart takes it back: "female", "0-14,65+", "NX",
+// "01-01-1995", "age" ...
+QString SelectionPartText(const TSelection &selection, TSelectionPart part);
+constexpr int kSelectionPartCount = spAbnormal + 1;
+
+// A list of codes: separated by commas, each code in double quotes where it
+// holds a comma or a quote ("" for a quote inside quotes); spaces around a
+// code do not count and empty items are skipped. Throws EInputError (part
+// "codes") for a quote that is not closed.
+QStringList ParseCodeList(const QString &text);
+// The list as ParseCodeList reads it back.
+QString CodeListText(const QStringList &codes);
 
 // The five-year bands of a text such as "0-14,65+" as a bit set.
 qint64 ParseAgeBands(const QString &text);

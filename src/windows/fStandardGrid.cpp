@@ -242,6 +242,29 @@ void TFrmStandardGrid::SaveAsCsvClick()
     }
 }
 
+void TFrmStandardGrid::SaveSelection(const QString &fileName) const
+{
+    if (Provenance().selectionText.isEmpty())
+        throw ETallionError(QStringLiteral("The figures of this window depend on no selection."));
+    SaveTextFile(fileName, Provenance().selectionText);
+}
+
+void TFrmStandardGrid::SaveSelectionClick()
+{
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save selection"),
+                                                    SafeFileName(windowTitle()) + QStringLiteral(".tsel"),
+                                                    QStringLiteral("Tallion selections (*.tsel);;All files (*)"));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".tsel");
+    try {
+        SaveSelection(fileName);
+    } catch (const ETallionError &error) {
+        QMessageBox::warning(this, windowTitle(), error.Message());
+    }
+}
+
 void TFrmStandardGrid::ShowSql()
 {
     auto *window = new TFrmShowSql(this);
@@ -255,4 +278,6 @@ void TFrmStandardGrid::AddMenuEntries(QMenu &menu)
     menu.addAction(QStringLiteral("Save as CSV..."), this, &TFrmStandardGrid::SaveAsCsvClick)->setEnabled(fComplete);
     QAction *sql = menu.addAction(QStringLiteral("Show SQL"), this, &TFrmStandardGrid::ShowSql);
     sql->setEnabled(!Provenance().statements.isEmpty());
+    QAction *selection = menu.addAction(QStringLiteral("Save selection..."), this, &TFrmStandardGrid::SaveSelectionClick);
+    selection->setEnabled(!Provenance().selectionText.isEmpty());
 }

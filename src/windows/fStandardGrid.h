@@ -6,8 +6,9 @@
 // the selected cells in EdSelectie, and "A&fsluiten". A subclass fills the
 // grid (columns, headers, rows) and may set a print title.
 //
-// The grid's context menu offers "Save as CSV..." and "Show SQL" (the
-// statements of the window's provenance).
+// The grid's context menu offers "Save as CSV...", "Show SQL" (the
+// statements of the window's provenance) and "Save selection..." (the
+// selection the figures were made with, as a selection file).
 
 #include "windows/fStandard.h"
 #include "windows/uGrid.h"
@@ -44,6 +45,10 @@ public:
     // False after a refill of the grid failed, until one runs through: the
     // grid is then empty and cannot be printed, copied or saved.
     bool TableComplete() const { return fComplete; }
+    // Writes the selection of the window's provenance as a selection file.
+    // Throws ETallionError when it cannot be written or the window's
+    // figures depend on no selection.
+    void SaveSelection(const QString &fileName) const;
 
     QLineEdit *EdSelectie;
     QFrame *PnGrid;
@@ -70,6 +75,7 @@ private:
     void AddMenuEntries(QMenu &menu);
     void SaveAsCsvClick();
     void SetTableComplete(bool complete);
+    void SaveSelectionClick();
 
     TGridSearch *fSearch;
     bool fComplete = true;

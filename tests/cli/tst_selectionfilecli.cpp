@@ -1,0 +1,236 @@
+// Selection files between the program and tallion-cli: a result window's
+// selection file makes the same table in the tool, cell for cell; options
+// written with --save-selection and read with --selection make the same
+// table as the options; options beside --selection replace its parts.
+
+#include "TestSupport.h"
+
+#include "analyses/uAnalyses.h"
+#include "analyses/uCodeLists.h"
+#include "cli/uCli.h"
+#include "main/uAnalysisCommands.h"
+#include "state/uSelection.h"
+#include "state/uSelectionText.h"
+#include "windows/fStandardGrid.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+QVector<QStringList> ParseCsv(const QString &text)
+{
+    QVector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                cell += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+        } else if (c != QLatin1Char('\r')) {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        rows << (row << cell);
+    return rows;
+}
+
+struct TCliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+TCliRun Cli(const QStringList &arguments)
+{
+    TCliRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    const QString database = qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"));
+    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"), database}, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+// The session's selection as the dialogs leave it: parts by name=value,
+// codes of a kind.
+void SelectInSession(QChar dataframe, const QStringList &parts, const QString &kind, const QStringList &codes)
+{
+    InitSession(dataframe);
+    TSelection selection = TakeSelection();
+    for (const QString &part : parts) {
+        const QString name = part.section(QLatin1Char('='), 0, 0);
+        for (int i = 0; i < kSelectionPartCount; ++i)
+            if (SelectionPartName(TSelectionPart(i)) == name)
+                SetSelectionPart(selection, TSelectionPart(i), part.section(QLatin1Char('='), 1));
+    }
+    if (!codes.isEmpty())
+        ApplyCodeSelection(selection.setting,
+                           ResolveCodeSelection(CodeTypeFromName(kind), codes, selection.frame.FIcpcType));
+    UpdatePaneTexts(selection.setting, selection.frame);
+    Setting() = selection.setting;
+}
+
+}  // namespace
+
+class TestSelectionFileCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir fFolder;
+
+    QString File(const char *name) const { return fFolder.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        IsolateSettings();
+        REQUIRE_TEST_REGISTRY();
+    }
+
+    void windowFileTool_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QChar>("dataframe");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("diagnoses of women and children, per age group")
+            << "MiDiaTop" << QChar('1') << QStringList{"sex=female", "ages=0-14,65+", "top=age", "status=NX"} << ""
+            << QStringList{};
+        QTest::newRow("hypertension by sex and age, yearly blocks, broad groups")
+            << "MiEpiNum" << QChar('1') << QStringList{"rates=years", "age-groups=broad", "tranches=1995,1996"}
+            << "icpc" << QStringList{"K86"};
+        QTest::newRow("drugs for hypertension, office encounters") << "MiEpiMed" << QChar('1')
+                                                                    << QStringList{"encounters=O", "from=01-01-1995",
+                                                                                   "until=01-01-1997"}
+                                                                    << "icpc" << QStringList{"K86", "Z'1"};
+        QTest::newRow("ATC groups") << "MiMedTop" << QChar('1') << QStringList{"episode-certainty=both"} << "atc3"
+                                    << QStringList{"C07", "C09"};
+        QTest::newRow("practices compared") << "MiEpiTop" << QChar('4') << QStringList{"top=practice", "tranches=1,2"}
+                                            << "" << QStringList{};
+    }
+
+    void windowFileTool()
+    {
+        QFETCH(QString, item);
+        QFETCH(QChar, dataframe);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, codes);
+
+        SelectInSession(dataframe, parts, kind, codes);
+        const std::shared_ptr<const TAnalysisResult> result = RunAnalysis(item, TakeSelection());
+        std::unique_ptr<TFrmStandardGrid> window(qobject_cast<TFrmStandardGrid *>(NewResultWindow(nullptr, result)));
+        QVERIFY(window);
+        window->show();
+        const QString file = File("window.tsel");
+        window->SaveSelection(file);
+        // Later changes of the session reach neither the window nor its file.
+        InitSession(QLatin1Char('1'));
+
+        const TCliRun run = Cli({QStringLiteral("--selection"), file, item});
+        QVERIFY2(run.status == ceOk, qPrintable(run.err));
+        const QVector<QStringList> csv = ParseCsv(run.out);
+        const TGrid &grid = *window->GrResult;
+        QCOMPARE(csv.size(), grid.RowCount());
+        QVERIFY(grid.RowCount() > 2);
+        const QList<int> columns = grid.VisibleColumns();
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            QCOMPARE(csv[row].size(), columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                const int col = columns.at(i);
+                const QString cell = csv[row].at(i);
+                if (row > 0 && grid.IsFloatCell(col, row))
+                    QVERIFY2(qAbs(cell.toDouble() - grid.Floats(col, row)) <= 1e-9 * qMax(1.0, qAbs(cell.toDouble())),
+                             qPrintable(QStringLiteral("row %1 col %2: %3").arg(row).arg(col).arg(cell)));
+                else
+                    QCOMPARE(cell, grid.Cells(col, row));
+            }
+        }
+        FreeSession();
+    }
+
+    // Options -> file -> tool gives the table of the options; options beside
+    // the file replace its parts, a new dataframe drops its years.
+    void optionsFileTool_data()
+    {
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QStringList>("beside");
+        QTest::addColumn<QStringList>("same");
+        QTest::addColumn<QString>("item");
+        const QStringList women = {"--sex", "female", "--ages", "0-14,65+", "--status", "N", "--encounters", "O,H",
+                                   "--tranches", "1995"};
+        QTest::newRow("as saved") << women << QStringList{} << women << "MiDiaTop";
+        QTest::newRow("sex replaced") << women << QStringList{"--sex", "male"}
+                                      << QStringList{"--sex", "male", "--ages", "0-14,65+", "--status", "N", "--encounters",
+                                                     "O,H", "--tranches", "1995"}
+                                      << "MiDiaTop";
+        QTest::newRow("codes replaced, kind back to ICPC")
+            << QStringList{"--code-type", "atc3", "--codes", "C07", "--top", "age"} << QStringList{"--codes", "K86"}
+            << QStringList{"--codes", "K86", "--top", "age"} << "MiEpiMed";
+        QTest::newRow("another dataframe") << QStringList{"--tranches", "1996", "--sex", "female"}
+                                           << QStringList{"-d", "m"} << QStringList{"-d", "m", "--sex", "female"}
+                                           << "MiEpiTop";
+    }
+
+    void optionsFileTool()
+    {
+        QFETCH(QStringList, saved);
+        QFETCH(QStringList, beside);
+        QFETCH(QStringList, same);
+        QFETCH(QString, item);
+        const QString file = File("options.tsel");
+        const TCliRun save = Cli(saved + QStringList{QStringLiteral("--save-selection"), file});
+        QVERIFY2(save.status == ceOk, qPrintable(save.err));
+        QVERIFY(save.out.isEmpty());
+
+        const TCliRun fromFile = Cli(QStringList{QStringLiteral("--selection"), file} + beside + QStringList{item});
+        QVERIFY2(fromFile.status == ceOk, qPrintable(fromFile.err));
+        const TCliRun direct = Cli(same + QStringList{item});
+        QVERIFY2(direct.status == ceOk, qPrintable(direct.err));
+        QCOMPARE(fromFile.out, direct.out);
+        QVERIFY(ParseCsv(direct.out).size() > 2);
+    }
+
+    // A bad file stops the tool with the file's message and no table.
+    void badFileStops()
+    {
+        const QString file = File("bad.tsel");
+        QFile bad(file);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("format = 1\ndataframe = 1\ncodes = K86,\"Q,99\"\n");
+        bad.close();
+        const TCliRun run = Cli({QStringLiteral("--selection"), file, QStringLiteral("MiEpiMed")});
+        QCOMPARE(run.status, int(ceInput));
+        QVERIFY2(run.err.contains(QLatin1String("bad.tsel, line 3 (codes): Q,99 not in the list")), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+
+        const TCliRun missing = Cli({QStringLiteral("--selection"), File("none.tsel"), QStringLiteral("MiEpiTop")});
+        QCOMPARE(missing.status, int(ceInput));
+        QVERIFY2(missing.err.contains(QLatin1String("none.tsel: cannot be read")), qPrintable(missing.err));
+    }
+};
+
+QTEST_MAIN(TestSelectionFileCli)
+#include "tst_selectionfilecli.moc"
