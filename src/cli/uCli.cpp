@@ -307,7 +307,7 @@ void ListCodeTypes(QTextStream &out)
         out << kind.name << '\t' << kind.codeType << '\t' << kind.description << '\n';
 }
 
-void ApplyConnectionOptions(TOptions &o)
+void ApplyConnectionOptions(TOptions &o, QTextStream &err)
 {
     const QCommandLineParser &p = o.parser;
     if (p.isSet(o.optionFile))
@@ -325,6 +325,8 @@ void ApplyConnectionOptions(TOptions &o)
         settings.user = p.value(o.user);
     if (p.isSet(o.database))
         settings.database = p.value(o.database);
+    if (!settings.warning.isEmpty())
+        err << settings.warning << '\n';
     Dm().SetConnectionSettings(settings);
 }
 
@@ -342,7 +344,7 @@ int ExportXls(TOptions &o, QTextStream &err)
     const QCommandLineParser &p = o.parser;
     if (!p.positionalArguments().isEmpty())
         throw EOptionError(QStringLiteral("--export-xls runs no command"));
-    ApplyConnectionOptions(o);
+    ApplyConnectionOptions(o, err);
     const QString table = RegistryTableName(p.value(o.exportXls));
     const QString fileName = p.isSet(o.output) ? p.value(o.output) : table + QStringLiteral(".xls");
     const TXlsExport done = ExportTableToXls(table, fileName);
@@ -381,7 +383,7 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
     const QString item = p.positionalArguments().first();
     if (!IsAnalysisItem(item))
         throw EOptionError(QStringLiteral("%1 is not a command (see --list)").arg(item));
-    ApplyConnectionOptions(o);
+    ApplyConnectionOptions(o, err);
     TSelectionBuilder builder(o);
     const TSelection selection = builder.Build();
     for (const QString &note : builder.notes)

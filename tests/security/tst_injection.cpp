@@ -181,23 +181,27 @@ private slots:
     void storedCodesAreListedAsData()
     {
         REQUIRE_TEST_REGISTRY();
-        const TSelection selection = DefaultSelection(QLatin1Char('p'));
-        const QMap<QString, int> episodes = AsMap(RunTop(selection, "MiEpiTop", {}).rij);
-        const QMap<QString, int> expected = {{QStringLiteral("m.1"), 2}, {QStringLiteral("l.1"), 1},
-                                             {QStringLiteral("rf.1"), 1}, {QStringLiteral("itr.1"), 1},
-                                             {kQuoteCode, 2},             {kCommentCode, 1},
-                                             {QStringLiteral("K86"), 1}};
-        QCOMPARE(episodes, expected);
+        try {
+            const TSelection selection = DefaultSelection(QLatin1Char('p'));
+            const QMap<QString, int> episodes = AsMap(RunTop(selection, "MiEpiTop", {}).rij);
+            const QMap<QString, int> expected = {{QStringLiteral("m.1"), 2}, {QStringLiteral("l.1"), 1},
+                                                 {QStringLiteral("rf.1"), 1}, {QStringLiteral("itr.1"), 1},
+                                                 {kQuoteCode, 2},             {kCommentCode, 1},
+                                                 {QStringLiteral("K86"), 1}};
+            QCOMPARE(episodes, expected);
 
-        const TTopResult rfes = RunTop(selection, "MiRfeTop", {QStringLiteral("item")});
-        QCOMPARE(AsMap(rfes.rij), (QMap<QString, int>{{QStringLiteral("l.1"), 1}, {kBackslashRfe, 1}}));
-        // The table looks up the titles of the codes (none is in icpc1).
-        const TResultTable table = rfes.Table(TViewOptions());
-        QVERIFY(table.RowCount() >= 2);
+            const TTopResult rfes = RunTop(selection, "MiRfeTop", {QStringLiteral("item")});
+            QCOMPARE(AsMap(rfes.rij), (QMap<QString, int>{{QStringLiteral("l.1"), 1}, {kBackslashRfe, 1}}));
+            // The table looks up the titles of the codes (none is in icpc1).
+            const TResultTable table = rfes.Table(TViewOptions());
+            QVERIFY(table.RowCount() >= 2);
 
-        const TTopResult referrals = RunTop(selection, "MiRefTop", {QStringLiteral("referral")});
-        QCOMPARE(AsMap(referrals.rij), (QMap<QString, int>{{QStringLiteral("F"), 1}, {kReferralCode, 1}}));
-        referrals.Table(TViewOptions());
+            const TTopResult referrals = RunTop(selection, "MiRefTop", {QStringLiteral("referral")});
+            QCOMPARE(AsMap(referrals.rij), (QMap<QString, int>{{QStringLiteral("F"), 1}, {kReferralCode, 1}}));
+            referrals.Table(TViewOptions());
+        } catch (const ETallionError &error) {
+            QFAIL(qPrintable(error.Message()));
+        }
     }
 
     // A selected code holding an alias, a quote, a comment or a semicolon
@@ -222,44 +226,56 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, lines);
         REQUIRE_TEST_REGISTRY();
-        const TTopResult result = RunTop(WithCodes(QLatin1Char('p'), {code}, 1), "MiEpiTop", {});
-        const QMap<QString, int> expected =
-            lines ? QMap<QString, int>{{code, lines}} : QMap<QString, int>{};
-        QCOMPARE(AsMap(result.rij), expected);
+        try {
+            const TTopResult result = RunTop(WithCodes(QLatin1Char('p'), {code}, 1), "MiEpiTop", {});
+            const QMap<QString, int> expected =
+                lines ? QMap<QString, int>{{code, lines}} : QMap<QString, int>{};
+            QCOMPARE(AsMap(result.rij), expected);
+        } catch (const ETallionError &error) {
+            QFAIL(qPrintable(error.Message()));
+        }
     }
 
     // Several codes at once, one with a "*" (a Like condition) among them.
     void severalSelectedCodes()
     {
         REQUIRE_TEST_REGISTRY();
-        const QStringList codes = {QStringLiteral("m.1"), kQuoteCode, QStringLiteral("rf.1")};
-        QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), codes, 1), "MiEpiTop", {}).rij),
-                 (QMap<QString, int>{{QStringLiteral("m.1"), 2}, {kQuoteCode, 2}, {QStringLiteral("rf.1"), 1}}));
-        const QStringList withWildcard = {QStringLiteral("*86"), QStringLiteral("l.1")};
-        QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), withWildcard, 1), "MiEpiTop", {}).rij),
-                 (QMap<QString, int>{{QStringLiteral("K86"), 1}, {QStringLiteral("l.1"), 1}}));
-        // A backslash ending a code escapes nothing: were it to escape the
-        // closing quote, the second code would become statement text and
-        // select every line.
-        const QStringList backslash = {QStringLiteral("x\\"), QStringLiteral(") Or 1=1 #")};
-        QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), backslash, 1), "MiEpiTop", {}).rij), (QMap<QString, int>{}));
+        try {
+            const QStringList codes = {QStringLiteral("m.1"), kQuoteCode, QStringLiteral("rf.1")};
+            QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), codes, 1), "MiEpiTop", {}).rij),
+                     (QMap<QString, int>{{QStringLiteral("m.1"), 2}, {kQuoteCode, 2}, {QStringLiteral("rf.1"), 1}}));
+            const QStringList withWildcard = {QStringLiteral("*86"), QStringLiteral("l.1")};
+            QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), withWildcard, 1), "MiEpiTop", {}).rij),
+                     (QMap<QString, int>{{QStringLiteral("K86"), 1}, {QStringLiteral("l.1"), 1}}));
+            // A backslash ending a code escapes nothing: were it to escape the
+            // closing quote, the second code would become statement text and
+            // select every line.
+            const QStringList backslash = {QStringLiteral("x\\"), QStringLiteral(") Or 1=1 #")};
+            QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), backslash, 1), "MiEpiTop", {}).rij), (QMap<QString, int>{}));
+        } catch (const ETallionError &error) {
+            QFAIL(qPrintable(error.Message()));
+        }
     }
 
     // Selected RFE and referral codes of the same kind.
     void selectedRfeAndReferralCodes()
     {
         REQUIRE_TEST_REGISTRY();
-        QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), {QStringLiteral("l.1")}, 1), "MiRfeTop",
-                              {QStringLiteral("item")})
-                           .rij),
-                 (QMap<QString, int>{{QStringLiteral("l.1"), 1}}));
-        QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), {kBackslashRfe}, 1), "MiRfeTop", {QStringLiteral("item")})
-                           .rij),
-                 (QMap<QString, int>{{kBackslashRfe, 1}}));
-        QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), {kReferralCode}, 10), "MiRefTop",
-                              {QStringLiteral("referral")})
-                           .rij),
-                 (QMap<QString, int>{{kReferralCode, 1}}));
+        try {
+            QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), {QStringLiteral("l.1")}, 1), "MiRfeTop",
+                                  {QStringLiteral("item")})
+                               .rij),
+                     (QMap<QString, int>{{QStringLiteral("l.1"), 1}}));
+            QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), {kBackslashRfe}, 1), "MiRfeTop", {QStringLiteral("item")})
+                               .rij),
+                     (QMap<QString, int>{{kBackslashRfe, 1}}));
+            QCOMPARE(AsMap(RunTop(WithCodes(QLatin1Char('p'), {kReferralCode}, 10), "MiRefTop",
+                                  {QStringLiteral("referral")})
+                               .rij),
+                     (QMap<QString, int>{{kReferralCode, 1}}));
+        } catch (const ETallionError &error) {
+            QFAIL(qPrintable(error.Message()));
+        }
     }
 
     // The cross tables put the selected codes into their select lists too.
@@ -273,14 +289,18 @@ private slots:
     {
         QFETCH(QString, item);
         REQUIRE_TEST_REGISTRY();
-        const TSelection selection = WithCodes(QLatin1Char('p'), {QStringLiteral("m.1"), QStringLiteral("l.1")}, 1);
-        const std::unique_ptr<TAnalysisResult> result = RunAnalysis(item, selection);
-        QVERIFY(result);
-        QVERIFY(!result->statements.isEmpty());
-        for (const QString &statement : result->statements) {
-            const QString own = SqlOutsideQuotes(statement);
-            QVERIFY2(!own.contains(QLatin1String("medicatp")) && !own.contains(QLatin1String("labtablep")),
-                     qPrintable(statement));
+        try {
+            const TSelection selection = WithCodes(QLatin1Char('p'), {QStringLiteral("m.1"), QStringLiteral("l.1")}, 1);
+            const std::unique_ptr<TAnalysisResult> result = RunAnalysis(item, selection);
+            QVERIFY(result);
+            QVERIFY(!result->statements.isEmpty());
+            for (const QString &statement : result->statements) {
+                const QString own = SqlOutsideQuotes(statement);
+                QVERIFY2(!own.contains(QLatin1String("medicatp")) && !own.contains(QLatin1String("labtablep")),
+                         qPrintable(statement));
+            }
+        } catch (const ETallionError &error) {
+            QFAIL(qPrintable(error.Message()));
         }
     }
 
