@@ -326,6 +326,35 @@ private slots:
         QVERIFY(run.out.isEmpty());
     }
 
+    // Every other option of tallion-cli is parsed into a number, a date or
+    // one of its own choices; text that looks like a statement is refused
+    // before anything runs.
+    void cliRefusesStatementTextInOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("dataframe") << QStringList{"-d", "p'; --"};
+        QTest::newRow("sex") << QStringList{"--sex", "female' Or 1=1 #"};
+        QTest::newRow("ages") << QStringList{"--ages", "65+;select 1"};
+        QTest::newRow("tranches") << QStringList{"--tranches", "1) Or (1=1"};
+        QTest::newRow("status") << QStringList{"--status", "N' --"};
+        QTest::newRow("from") << QStringList{"--from", "01-01-1998' Or '1'='1"};
+        QTest::newRow("until") << QStringList{"--until", "01-01-1999/*"};
+        QTest::newRow("comorbidity period") << QStringList{"--comorbidity-period", "30 Or 1=1"};
+        QTest::newRow("rows") << QStringList{"--rows", "all; --"};
+        QTest::newRow("table") << QStringList{"--table", "Promillages' #"};
+        QTest::newRow("code type") << QStringList{"--code-type", "icpc`", "--codes", "K86"};
+        QTest::newRow("medication number") << QStringList{"--code-type", "generic", "--codes", "1001 Or 1=1"};
+    }
+    void cliRefusesStatementTextInOptions()
+    {
+        QFETCH(QStringList, options);
+        REQUIRE_TEST_REGISTRY();
+        const TCliRun run = RunCliInProcess(options + QStringList{QStringLiteral("MiEpiTop")});
+        QCOMPARE(run.status, 2);
+        QVERIFY(!run.err.isEmpty());
+        QVERIFY(run.out.isEmpty());
+    }
+
     // The export's table name: only a table the server lists is accepted;
     // anything else is refused with a message and no file is written.
     void exportTableNameMustBeAListedTable_data()
