@@ -611,6 +611,39 @@ void WriteFrameJ(TRegistryWriter &out)
     f.line(11, 10, 711, "K86", "K86", O);
 }
 
+// Poland 1998-1999 (ids of 1998 from 1, of 1999 from 100000), ICPC-1 without
+// medication or investigations: codes that look like statement text. "m.1",
+// "l.1", "rf.1" and "itr.1" carry the aliases of the medication,
+// investigation, referral and item tables; the others carry quotes,
+// backslashes, comment markers and semicolons. None of them is in icpc1.
+void WriteFrameP(TRegistryWriter &out)
+{
+    TFixtureWriter f(out, 'p');
+    f.patient(1, Female, 40, "1998-01-01", "1999-01-01");
+    f.patient(2, Male, 60, "1998-01-01", "1999-01-01");
+    f.patient(100001, Female, 41, "1999-01-01", "2000-01-01");
+
+    f.encounter(1, 1, "1998-03-02", Office);
+    f.line(1, 1, 801, "m.1", "m.1", N);
+    f.item(Rfe, "l.1");
+    f.item(Intervention, "K50");
+    f.encounter(2, 1, "1998-09-01", Office);
+    f.line(2, 2, 801, "m.1", "m.1", X);
+    f.referral("F");
+    f.encounter(3, 2, "1998-04-01", Office);
+    f.line(3, 3, 802, "l.1", "l.1", N);
+    f.line(4, 3, 803, "rf.1", "rf.1", N);
+    f.encounter(4, 100001, "1999-02-01", Office);
+    f.line(5, 4, 804, "itr.1", "itr.1", N);
+    f.line(6, 4, 805, "a' Or 1#", "a' Or 1#", N);
+    f.item(Rfe, "b\\';--");
+    f.line(7, 4, 806, "c/*;*/", "c/*;*/", N);
+    f.referral("d\"`;#");
+    f.encounter(5, 100001, "1999-05-01", HouseCall);
+    f.line(8, 5, 805, "a' Or 1#", "a' Or 1#", X);
+    f.line(9, 5, 807, "K86", "K86", N);
+}
+
 void WriteTestRegistry(TRegistryWriter &out)
 {
     WriteReference(out);
@@ -622,6 +655,7 @@ void WriteTestRegistry(TRegistryWriter &out)
     WriteFrameS(out);
     WriteFrameJ(out);
     WriteFrame6(out);
+    WriteFrameP(out);
     for (const TFrame &frame : Frames())
         if (!out.has(QStringLiteral("patient") + frame.suffix()))
             TFixtureWriter(out, frame.code);

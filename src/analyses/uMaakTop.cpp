@@ -11,13 +11,6 @@
 
 namespace {
 
-// Inserts a text just before the first " FROM " (compared without case).
-QString InsertBeforeFrom(const QString &sql, const QString &text)
-{
-    const int at = sql.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
-    return at < 0 ? sql : sql.left(at) + text + sql.mid(at);
-}
-
 qint32 ThousandthsToWhole(qint64 thousandths)
 {
     return qint32(RoundHalfEven(double(thousandths) / 1000.0));

@@ -22,9 +22,7 @@ const int kCountWidths[] = {1, 5, 10};
 // wrapped statement into the outer query.
 QString GroupedCount(const QString &sql, const QString &groupBy)
 {
-    const int at = sql.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
-    const QString counted = at < 0 ? sql : sql.left(at) + QStringLiteral(",count(*) as Aantal") + sql.mid(at);
-    return counted + QStringLiteral(" group by ") + groupBy;
+    return InsertBeforeFrom(sql, QStringLiteral(",count(*) as Aantal")) + QStringLiteral(" group by ") + groupBy;
 }
 
 bool YearsOffered(QChar regType)

@@ -309,7 +309,7 @@ void ListCodeTypes(QTextStream &out)
         out << kind.name << '\t' << kind.codeType << '\t' << kind.description << '\n';
 }
 
-void ApplyConnectionOptions(TOptions &o)
+void ApplyConnectionOptions(TOptions &o, QTextStream &err)
 {
     const QCommandLineParser &p = o.parser;
     if (p.isSet(o.optionFile))
@@ -327,6 +327,8 @@ void ApplyConnectionOptions(TOptions &o)
         settings.user = p.value(o.user);
     if (p.isSet(o.database))
         settings.database = p.value(o.database);
+    if (!settings.warning.isEmpty())
+        err << settings.warning << '\n';
     Dm().SetConnectionSettings(settings);
 }
 
@@ -344,7 +346,7 @@ int ExportXls(TOptions &o, QTextStream &err)
     const QCommandLineParser &p = o.parser;
     if (!p.positionalArguments().isEmpty())
         throw EOptionError(QStringLiteral("--export-xls runs no command"));
-    ApplyConnectionOptions(o);
+    ApplyConnectionOptions(o, err);
     const QString table = RegistryTableName(p.value(o.exportXls));
     const QString fileName = p.isSet(o.output) ? p.value(o.output) : table + QStringLiteral(".xls");
     const TXlsExport done = ExportTableToXls(table, fileName);
@@ -372,7 +374,7 @@ void SaveSelectionFile(const QString &fileName, const TSelection &selection)
 // --save-selection without a command: the selection file only.
 int SaveSelection(TOptions &o, QTextStream &err)
 {
-    ApplyConnectionOptions(o);
+    ApplyConnectionOptions(o, err);
     TSelectionBuilder builder(o);
     const TSelection selection = builder.Build();
     for (const QString &note : builder.notes)
@@ -406,7 +408,7 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
     const QString item = p.positionalArguments().first();
     if (!IsAnalysisItem(item))
         throw EOptionError(QStringLiteral("%1 is not a command (see --list)").arg(item));
-    ApplyConnectionOptions(o);
+    ApplyConnectionOptions(o, err);
     TSelectionBuilder builder(o);
     const TSelection selection = builder.Build();
     for (const QString &note : builder.notes)

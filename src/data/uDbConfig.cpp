@@ -96,6 +96,20 @@ QString DefaultOptionFile()
     return QFileInfo::exists(demoFile) ? demoFile : userFile;
 }
 
+QString OptionFileWarning(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    if (!(info.permissions() & others))
+        return QString();
+    const bool writable = info.permissions() & (QFile::WriteGroup | QFile::WriteOther);
+    return QStringLiteral("Warning: other users can %1 the option file %2, which holds the database password; "
+                          "make it private (chmod 600 %2)")
+        .arg(writable ? QStringLiteral("change") : QStringLiteral("read"), path);
+}
+
 TConnectionSettings ReadConnectionSettings()
 {
     TConnectionSettings settings;
@@ -112,6 +126,7 @@ TConnectionSettings ReadConnectionSettings()
         if (client.contains(QStringLiteral("password")))
             settings.password = client.value(QStringLiteral("password"));
         settings.optionFile = optionFile;
+        settings.warning = OptionFileWarning(optionFile);
     }
 
     Apply(settings, EnvValue("TALLION_DB_HOST"), EnvValue("TALLION_DB_PORT"), EnvValue("TALLION_DB_USER"),

@@ -15,6 +15,7 @@ struct TConnectionSettings {
     QString password;
     QString database = QStringLiteral("tallion");
     QString optionFile;  // the option file that was read, empty when none
+    QString warning;     // about the option file's permissions, empty when private
 
     // "user@host:port/database", never the password.
     QString Describe() const;
@@ -28,6 +29,11 @@ TOptionFile ReadOptionFile(const QString &path);
 // The option file to read: env TALLION_OPTION_FILE, the "DatabaseOptionFile"
 // setting, ~/.config/tallion/client.cnf, then the private demo server's file.
 QString DefaultOptionFile();
+
+// A warning when users other than the owner may read or change the option
+// file, which holds the password (as the MySQL client warns); empty when the
+// file is private or missing.
+QString OptionFileWarning(const QString &path);
 
 // The settings for the registry connection, as described above.
 TConnectionSettings ReadConnectionSettings();

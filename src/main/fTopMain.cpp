@@ -354,6 +354,17 @@ void TFrmTopMain::showEvent(QShowEvent *event)
         FormShow();
 }
 
+// As the MySQL client does, on standard error; and in the status bar, since
+// the password is at stake.
+void TFrmTopMain::WarnAboutOptionFile()
+{
+    const QString warning = ReadConnectionSettings().warning;
+    if (warning.isEmpty())
+        return;
+    qWarning("%s", qPrintable(warning));
+    SetPaneRest(warning);
+}
+
 void TFrmTopMain::FormShow(bool readPreferences)
 {
     if (fShown)
@@ -362,6 +373,8 @@ void TFrmTopMain::FormShow(bool readPreferences)
 
     if (RegValueExists(QStringLiteral("DatabaseLocal")))
         Dm().UseLocalServer();
+    else
+        WarnAboutOptionFile();
     if (!readPreferences) {
         Setting().fAgeGroups = kBands;
         SetupDataframe(QLatin1Char('1'));

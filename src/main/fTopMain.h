@@ -119,6 +119,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void WarnAboutOptionFile();
     void FormCreate();
     void FormClose();
     void BuildMenus();

@@ -84,8 +84,9 @@ QString EpisodeQuery(const TSelection &sel, const QString &selectList, const QSt
     QString statement = ContactQuery(sel, selectList, QString(), outer) + QLatin1Char(' ') + Join(outer) +
                         QStringLiteral(" join diaregel") + R(sel) + QStringLiteral(" d on d.contid=c.id");
     // The joins of the subject tables follow from the aliases named in the
-    // select list and the condition (a plain, case-sensitive search).
-    const QString probe = selectList + QLatin1Char(' ') + condition;
+    // select list and the condition (a plain, case-sensitive search) outside
+    // quoted codes, so that a code such as 'm.1' brings in no table.
+    const QString probe = SqlOutsideQuotes(selectList + QLatin1Char(' ') + condition);
     if (probe.contains(QLatin1String("itr.")))
         statement += ItemJoin(sel, QLatin1Char('r'));
     if (probe.contains(QLatin1String("ith.")))
@@ -191,6 +192,35 @@ QString SelectieTekst(const TSelection &sel, int statusSwitch, bool encounterFla
 QString JoinCompletion(const QString &statement, bool)
 {
     return statement;
+}
+
+QString SqlOutsideQuotes(const QString &statement)
+{
+    QString text = statement;
+    QChar quote;  // the quote of the part being read, null outside
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (quote.isNull()) {
+            if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`'))
+                quote = ch;
+            continue;
+        }
+        if (ch != quote) {
+            text[i] = QLatin1Char(' ');
+        } else if (i + 1 < text.size() && text.at(i + 1) == quote) {
+            text[i] = QLatin1Char(' ');  // a doubled quote stays inside
+            text[++i] = QLatin1Char(' ');
+        } else {
+            quote = QChar();
+        }
+    }
+    return text;
+}
+
+QString InsertBeforeFrom(const QString &statement, const QString &text)
+{
+    const int at = SqlOutsideQuotes(statement).indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+    return at < 0 ? statement : statement.left(at) + text + statement.mid(at);
 }
 
 // ---------------------------------------------------------------------------

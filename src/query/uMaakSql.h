@@ -40,6 +40,17 @@ QString SelectieTekst(const TSelection &sel, int statusSwitch, bool encounterFla
 // Statements composed here start at the patient table and are complete.
 QString JoinCompletion(const QString &statement, bool flag = true);
 
+// The statement with the contents of its quoted parts (string literals in
+// single or double quotes, identifiers in backquotes) blanked out, the
+// quotes and the length kept: what is left is the statement's own text, so
+// searching it never finds a fragment of a code or a name. Quotes inside are
+// doubled (the connection runs with NO_BACKSLASH_ESCAPES).
+QString SqlOutsideQuotes(const QString &statement);
+
+// Inserts a text just before the statement's first " FROM " (compared without
+// case) outside quoted parts; the statement unchanged when it has none.
+QString InsertBeforeFrom(const QString &statement, const QString &text);
+
 // ---------------------------------------------------------------------------
 // Conditions
 

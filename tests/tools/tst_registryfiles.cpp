@@ -270,6 +270,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QChar, code);
         TRegistryFiles &r = registry(kind);
+        // The test registry's dataframe "p" holds codes that look like
+        // statement text on purpose, in no reference list (TEST-REGISTRY.md).
+        if (kind == QLatin1String("test") && code == QLatin1Char('p'))
+            return;
         const TDataframeInfo &info = *FindDataframe(code);
         const QSet<QString> icpc = r.column(QStringLiteral("icpc") + QLatin1String(info.icpcType), 0);
         for (const QStringList &row : r.rows(Suffixed("diaregel", code))) {
