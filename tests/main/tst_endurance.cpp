@@ -138,6 +138,16 @@ TWidgetCount CountWidgets()
     return {int(QApplication::allWidgets().size()), int(QApplication::topLevelWidgets().size())};
 }
 
+// The offscreen platform warns on every window that cannot pass on its
+// size hints; hundreds of windows would bury the test's own output.
+QtMessageHandler gPreviousHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints")))
+        gPreviousHandler(type, context, message);
+}
+
 }  // namespace
 
 class TestEndurance : public QObject {
@@ -147,6 +157,7 @@ private slots:
     void initTestCase()
     {
         IsolateSettings();
+        gPreviousHandler = qInstallMessageHandler(QuietHandler);
         TFrmTopMain::SetCloseConfirmation([](QWidget *) { return true; });
         REQUIRE_TEST_REGISTRY();
     }
@@ -247,15 +258,14 @@ private slots:
                 return QStringLiteral("%1: the window is still there after closing").arg(item);
             return QString();
         };
-        auto openRound = [&](int limit) {
-            int n = 0;
-            while (n < limit) {
-                for (int i = 0; i < plain.size() + withCodes.size() && n < limit; ++i, ++n) {
-                    const bool codes = i >= plain.size();
-                    const QString failure = openAndClose(codes, codes ? withCodes.at(i - plain.size()) : plain.at(i));
-                    if (!failure.isEmpty())
-                        return failure;
-                }
+        // Opens windows round the items until the count is reached.
+        auto openRound = [&](int count) {
+            const int target = opened + count;
+            for (int i = 0; opened < target; i = (i + 1) % (plain.size() + withCodes.size())) {
+                const bool codes = i >= plain.size();
+                const QString failure = openAndClose(codes, codes ? withCodes.at(i - plain.size()) : plain.at(i));
+                if (!failure.isEmpty())
+                    return failure;
             }
             return QString();
         };
@@ -270,10 +280,8 @@ private slots:
         opened = 0;
         QElapsedTimer timer;
         timer.start();
-        while (opened < kWindows) {
-            failure = openRound(plain.size() + withCodes.size());
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        }
+        failure = openRound(kWindows);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         qInfo("%d windows opened and closed in %lld ms", opened, timer.elapsed());
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
 
