@@ -275,6 +275,7 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         const TWidgetCount widgetsBefore = CountWidgets();
+        const int objectsBefore = int(main.findChildren<QObject *>().size());
         const qint64 before = ResidentBytes();
 
         opened = 0;
@@ -288,6 +289,8 @@ private slots:
         const TWidgetCount widgetsAfter = CountWidgets();
         QCOMPARE(widgetsAfter.topLevel, widgetsBefore.topLevel);
         QCOMPARE(widgetsAfter.all, widgetsBefore.all);
+        // Nor any object (actions, timers, models) hanging on the main window.
+        QCOMPARE(int(main.findChildren<QObject *>().size()), objectsBefore);
         CheckFlat("windows", before, ResidentBytes());
         main.CloseWithoutConfirmation();
     }
