@@ -165,6 +165,12 @@ public:
                  "MiMedNewPatientYear"},
                 med);
         }
+
+        // 14. Without codes no rule above reaches the RFE/history items, so
+        // they keep their design state; those that read investigations or
+        // prescriptions stay off on a dataframe without them.
+        Set("MiRfHiLab", On("MiRfHiLab") && ld);
+        Set({"MiRfHiMed", "MiRfHiDd"}, On("MiRfHiMed") && md);
     }
 
 private:

@@ -134,7 +134,17 @@ TFrmNoxSelect::TFrmNoxSelect(QWidget *owner) : TFrmStandard(owner)
     resize(395, 244);
 }
 
-TFrmNoxSelect::~TFrmNoxSelect() = default;
+TFrmNoxSelect::~TFrmNoxSelect()
+{
+    // The focus moves and the date edits finish editing while the child
+    // widgets are destroyed, after this part of the dialog is gone: it must
+    // no longer hear of either.
+    qApp->disconnect(this);
+    for (QDateEdit *edit : {DatePick1, DatePick2}) {
+        edit->disconnect(this);
+        edit->removeEventFilter(this);
+    }
+}
 
 void TFrmNoxSelect::FormShow()
 {
