@@ -76,8 +76,8 @@ void TTopQuery::Open()
     // A statement that fails because the connection was lost is tried once
     // more on a fresh connection: the registry is only read, so a retry is safe.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QSqlDatabase db = Dm().Connection();
-        fQuery = std::make_unique<QSqlQuery>(db);
+        // No handle of the connection stays here: a lost one is removed below.
+        fQuery = std::make_unique<QSqlQuery>(Dm().Connection());
         fQuery->setForwardOnly(true);
         Dm().CountStatement();
         if (fQuery->exec(fSql)) {

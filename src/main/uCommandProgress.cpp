@@ -4,6 +4,7 @@
 #include "state/uStrUtils.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,9 +110,15 @@ void RunWithProgress(QWidget *owner, const QString &caption, std::function<void(
     });
     QTimer showTimer;
     showTimer.setSingleShot(true);
-    QObject::connect(&showTimer, &QTimer::timeout, progress, [&progress] {
+    bool busyCursor = false;
+    QObject::connect(&showTimer, &QTimer::timeout, progress, [&progress, &busyCursor] {
         if (progress)
             progress->show();
+        // The command's wait cursor becomes the busy one: Cancel can be clicked.
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) {
+            QApplication::changeOverrideCursor(Qt::BusyCursor);
+            busyCursor = true;
+        }
     });
     showTimer.start(showAfterMs);
     if (onRunning)
@@ -125,6 +132,8 @@ void RunWithProgress(QWidget *owner, const QString &caption, std::function<void(
         worker.Wait(-1);
     }
     showTimer.stop();
+    if (busyCursor && QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(Qt::WaitCursor);
     if (onRunning)
         onRunning(nullptr);
     if (progress)

@@ -144,6 +144,7 @@ private slots:
         qint64 runningBefore = -1;
         bool blocked = false;
         bool painted = false;
+        bool busyCursor = false;
         QString caption;
         QElapsedTimer sinceClick;
         QTimer::singleShot(0, window.get(), [&] {
@@ -157,6 +158,7 @@ private slots:
             runningBefore = SlowStatementsOnServer();
             caption = progress->findChild<QLabel *>(QStringLiteral("LbCaption"))->text();
             painted = !window->grab().isNull();
+            busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
             QTest::qWait(1100);
             progress->grab().save(QStringLiteral("progress-window.png"));
             sinceClick.start();
@@ -170,11 +172,13 @@ private slots:
         QCOMPARE(runningBefore, qint64(1));
         QVERIFY(blocked);
         QVERIFY(painted);
+        QVERIFY(busyCursor);
         QCOMPARE(caption, window->ItemCaption(kItem));
         QVERIFY2(stopMs >= 0 && stopMs < 1000, qPrintable(QString::number(stopMs)));
         QCOMPARE(SlowStatementsOnServer(), qint64(0));
-        QCOMPARE(ConnectionsWithId(connectionId), qint64(0));
-        QCOMPARE(window->PaneText(QStringLiteral("PaneRest")), QStringLiteral("Cancelled"));
+        // The worker's connection closes with it; the server lets it go soon after.
+        QVERIFY(WaitFor([&] { return ConnectionsWithId(connectionId) == 0; }, 2000));
+        QCOMPARE(window->PaneText(QStringLiteral("StatusPaneRest")), QStringLiteral("Cancelled"));
         QVERIFY(fErrors.isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(!window->LastResultWindow());
@@ -224,7 +228,7 @@ private slots:
         QVERIFY(fErrors.isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(SlowStatementsOnServer(), qint64(0));
-        QCOMPARE(ConnectionsWithId(connectionId), qint64(0));
+        QVERIFY(WaitFor([&] { return ConnectionsWithId(connectionId) == 0; }, 2000));
     }
 
     // A connection lost during a command ends it with the server's message,
@@ -253,6 +257,7 @@ private slots:
         QVERIFY2(killFailure.isEmpty(), qPrintable(killFailure));
         QCOMPARE(outcome.kind, TCommandOutcome::Failed);
         QCOMPARE(fErrors.size(), 1);
+        qInfo() << "lost connection:" << fErrors.first();
         QVERIFY2(fErrors.first().contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
                      fErrors.first().contains(QLatin1String("gone away"), Qt::CaseInsensitive),
                  qPrintable(fErrors.first()));
