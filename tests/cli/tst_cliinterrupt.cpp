@@ -8,6 +8,7 @@
 #include "data/uStatementControl.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTextStream>
 #include <QThread>
 #include <QtTest>
@@ -74,6 +75,30 @@ private slots:
                                   outStream, errStream);
         errStream.flush();
         QVERIFY2(status == ceOk, qPrintable(err));
+    }
+
+    // The tool itself: Ctrl+C during a long command on a large registry
+    // (the benchmark's, where it is loaded) ends it with status 130.
+    void interruptedToolExitsWith130()
+    {
+        REQUIRE_TEST_REGISTRY();
+        const QString large = QStringLiteral("tallion_scale12");
+        if (Dm().SqN(QStringLiteral("select count(*) from information_schema.schemata where schema_name='%1'").arg(large)) == 0)
+            QSKIP("the large registry is not loaded (scripts/load-registry scaled 12)");
+        QProcess process;
+        process.start(QStringLiteral(TALLION_CLI_PATH), {QStringLiteral("MiEpiNum"), QStringLiteral("--database"), large});
+        QVERIFY(process.waitForStarted());
+        if (process.waitForFinished(1000))
+            QSKIP("the command ended within a second");
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(5000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(sinceSignal.elapsed() < 1000, qPrintable(QString::number(sinceSignal.elapsed())));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == ceCancelled, qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("Cancelled")), qPrintable(err));
     }
 
     // Without Ctrl+C the work's own failure comes through.
