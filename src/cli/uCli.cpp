@@ -10,6 +10,8 @@
 #include "analyses/uTopFunctions.h"
 #include "analyses/uValueDistribution.h"
 #include "data/Datamod.h"
+#include "data/uCommandWorker.h"
+#include "data/uStatementControl.h"
 #include "state/uErrors.h"
 #include "state/uSelectionText.h"
 #include "state/uStrUtils.h"
@@ -17,6 +19,8 @@
 #include <QCommandLineParser>
 #include <QSaveFile>
 #include <QTextStream>
+
+#include <signal.h>
 
 namespace {
 
@@ -296,6 +300,47 @@ TViewOptions ViewOptions(TOptions &o, const TAnalysisResult &result)
     return view;
 }
 
+volatile sig_atomic_t gInterrupted = 0;
+
+extern "C" void OnInterrupt(int)
+{
+    // A second Ctrl+C ends the program at once, as without the handler.
+    if (gInterrupted) {
+        signal(SIGINT, SIG_DFL);
+        raise(SIGINT);
+        return;
+    }
+    gInterrupted = 1;
+}
+
+}  // namespace
+
+// Ctrl+C while an analysis runs cancels its statement, as Cancel does in
+// the program: the analysis runs on a worker thread and this thread sends
+// the kill.
+void RunInterruptibly(const std::function<void()> &work)
+{
+    TCommandWorker worker(work);
+    gInterrupted = 0;
+    struct sigaction interrupt = {};
+    interrupt.sa_handler = OnInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    // A statement's wait for the server goes on after the handler.
+    interrupt.sa_flags = SA_RESTART;
+    struct sigaction previous = {};
+    sigaction(SIGINT, &interrupt, &previous);
+    worker.Start();
+    while (!worker.Wait(50))
+        if (gInterrupted)
+            worker.Cancel();
+    sigaction(SIGINT, &previous, nullptr);
+    if (gInterrupted)
+        worker.Cancel();
+    worker.Finish();
+}
+
+namespace {
+
 void ListCommands(QTextStream &out)
 {
     const TMenuEnableState state = MenuStateFor(DefaultSelection(QLatin1Char('1')));
@@ -420,7 +465,8 @@ int Run(TOptions &o, QTextStream &out, QTextStream &err)
         throw EOptionError(QStringLiteral("%1 (%2 > %3) is not available for this dataframe and selection")
                                .arg(item, MenuPath(menus, item), MenuCaption(menus, item)));
 
-    std::unique_ptr<TAnalysisResult> result = RunAnalysis(item, selection);
+    std::unique_ptr<TAnalysisResult> result;
+    RunInterruptibly([&] { result = RunAnalysis(item, selection); });
     if (!result)
         throw ETallionError(QStringLiteral("%1 gave no result").arg(item));
     if (p.isSet(o.chapters)) {
@@ -479,6 +525,9 @@ int RunCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
     } catch (const EInputError &error) {
         err << error.Message() << '\n';
         return ceInput;
+    } catch (const ECancelled &cancelled) {
+        err << cancelled.Message() << '\n';
+        return ceCancelled;
     } catch (const ETallionError &error) {
         err << error.Message() << '\n';
         return ceDatabase;

@@ -1,14 +1,37 @@
 #include "Datamod.h"
 
+#include "data/uStatementControl.h"
 #include "state/uErrors.h"
 #include "state/uSetting.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 #include <QSqlError>
+#include <QThread>
 
 namespace {
 
-const QString kConnectionName = QStringLiteral("tallion");
+// What the data module keeps per thread: the name of its connection, the
+// control that may stop its statements and its auxiliary query.
+struct TThreadLink {
+    QString connectionName;
+    std::shared_ptr<TStatementControl> control;
+    std::unique_ptr<TTopQuery> qyHulp;
+};
+
+std::atomic<int> gThreadConnections{0};
+
+TThreadLink &Link()
+{
+    thread_local TThreadLink link;
+    if (link.connectionName.isEmpty()) {
+        const QCoreApplication *app = QCoreApplication::instance();
+        const bool mainThread = !app || app->thread() == QThread::currentThread();
+        link.connectionName = mainThread ? QStringLiteral("tallion")
+                                         : QStringLiteral("tallion-thread-%1").arg(++gThreadConnections);
+    }
+    return link;
+}
 
 // Client error numbers that mean the connection is gone rather than that the
 // statement was wrong.
@@ -69,6 +92,7 @@ void TTopQuery::Open()
         throw EDatabaseError(QStringLiteral("This program only reads the registry; a statement that is not a query "
                                             "was not sent: %1")
                                  .arg(fSql.simplified().left(80)));
+    Dm().CheckCancelled();
     // A statement that fails because the connection was lost is tried once
     // more on a fresh connection: the registry is only read, so a retry is safe.
     // When that fails too, the message says both what happened to the
@@ -96,6 +120,9 @@ void TTopQuery::Open()
         }
         const QSqlError error = fQuery->lastError();
         fQuery.reset();
+        // A statement stopped by Cancel fails with the server's
+        // "interrupted"; the command says it was cancelled.
+        Dm().CheckCancelled();
         if (!IsConnectionLost(error) || attempt == 1) {
             if (IsConnectionLost(error))
                 Dm().Disconnect();
@@ -120,10 +147,12 @@ bool TTopQuery::Next()
 {
     if (!fOpen)
         return false;
+    Dm().CheckCancelled();
     if (fQuery->next())
         return true;
     const QSqlError error = fQuery->lastError();
     if (error.isValid()) {
+        Dm().CheckCancelled();
         if (IsConnectionLost(error))
             Dm().Disconnect();
         throw EDatabaseError(ErrorText(error));
@@ -228,9 +257,39 @@ TDm::TDm() = default;
 void TDm::SetConnectionSettings(const TConnectionSettings &settings)
 {
     Disconnect();
-    fSettings = settings;
-    fSettingsRead = true;
+    {
+        const QMutexLocker lock(&fMutex);
+        fSettings = settings;
+        fSettingsRead = true;
+    }
     ClearCaches();
+}
+
+TConnectionSettings TDm::ConnectionSettings()
+{
+    const QMutexLocker lock(&fMutex);
+    if (!fSettingsRead) {
+        fSettings = ReadConnectionSettings();
+        fSettingsRead = true;
+    }
+    return fSettings;
+}
+
+void TDm::AttachControl(std::shared_ptr<TStatementControl> control)
+{
+    Link().control = std::move(control);
+}
+
+bool TDm::Cancelled() const
+{
+    const TThreadLink &link = Link();
+    return link.control && link.control->Cancelled();
+}
+
+void TDm::CheckCancelled() const
+{
+    if (Cancelled())
+        throw ECancelled();
 }
 
 void TDm::UseLocalServer()
@@ -240,45 +299,46 @@ void TDm::UseLocalServer()
 
 bool TDm::IsConnected() const
 {
-    return QSqlDatabase::contains(kConnectionName) && QSqlDatabase::database(kConnectionName, false).isOpen();
+    const QString &name = Link().connectionName;
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
 }
 
 void TDm::Disconnect()
 {
-    if (fQyHulp)
-        fQyHulp->Close();
-    if (QSqlDatabase::contains(kConnectionName)) {
+    TThreadLink &link = Link();
+    if (link.qyHulp)
+        link.qyHulp->Close();
+    const QString &name = link.connectionName;
+    if (QSqlDatabase::contains(name)) {
         {
-            QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
+            QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();
         }
-        QSqlDatabase::removeDatabase(kConnectionName);
+        QSqlDatabase::removeDatabase(name);
     }
 }
 
 void TDm::OpenConnection()
 {
-    if (!fSettingsRead) {
-        fSettings = ReadConnectionSettings();
-        fSettingsRead = true;
-    }
+    const TConnectionSettings settings = ConnectionSettings();
+    TThreadLink &link = Link();
+    const QString &name = link.connectionName;
     QString failure;
     {
-        QSqlDatabase db = QSqlDatabase::contains(kConnectionName)
-                              ? QSqlDatabase::database(kConnectionName, false)
-                              : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConnectionName);
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                       : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
         if (!db.isValid())
             throw EDatabaseError(QStringLiteral("The MySQL client driver (QMYSQL) is not available"));
-        db.setHostName(fSettings.host);
-        db.setPort(fSettings.port);
-        db.setUserName(fSettings.user);
-        db.setPassword(fSettings.password);
-        db.setDatabaseName(fSettings.database);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        db.setDatabaseName(settings.database);
         db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30"));
         if (!db.open()) {
             failure = ErrorText(db.lastError());
             if (failure.isEmpty())
-                failure = QStringLiteral("Cannot connect to ") + fSettings.Describe();
+                failure = QStringLiteral("Cannot connect to ") + settings.Describe();
         } else {
             // Codes are quoted by doubling their quotes only, so a backslash
             // must not escape anything; and this program never writes to the
@@ -288,12 +348,15 @@ void TDm::OpenConnection()
                     QStringLiteral("SET SESSION sql_mode=CONCAT(@@SESSION.sql_mode,',NO_BACKSLASH_ESCAPES')")) ||
                 !setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY")))
                 failure = ErrorText(setup.lastError());
+            // Cancel stops this connection's statement by its id.
+            else if (link.control && setup.exec(QStringLiteral("select connection_id()")) && setup.next())
+                link.control->SetConnectionId(setup.value(0).toLongLong());
         }
         if (!failure.isEmpty())
             db.close();
     }
     if (!failure.isEmpty()) {
-        QSqlDatabase::removeDatabase(kConnectionName);
+        QSqlDatabase::removeDatabase(name);
         throw EDatabaseError(failure);
     }
 }
@@ -302,14 +365,15 @@ QSqlDatabase TDm::Connection()
 {
     if (!IsConnected())
         OpenConnection();
-    return QSqlDatabase::database(kConnectionName, false);
+    return QSqlDatabase::database(Link().connectionName, false);
 }
 
 TTopQuery &TDm::QyHulp()
 {
-    if (!fQyHulp)
-        fQyHulp = std::make_unique<TTopQuery>();
-    return *fQyHulp;
+    TThreadLink &link = Link();
+    if (!link.qyHulp)
+        link.qyHulp = std::make_unique<TTopQuery>();
+    return *link.qyHulp;
 }
 
 QString TDm::SqS(const QString &sql)
@@ -375,6 +439,7 @@ TQueryTable TDm::Fetch(const QString &sql)
 
 void TDm::ClearCaches()
 {
+    const QMutexLocker lock(&fMutex);
     fCache.clear();
     fDddCache.clear();
 }
@@ -401,12 +466,17 @@ QString TDm::NumberLookup(const QString &cacheName, const QString &code, const Q
 
 QString TDm::CachedLookup(const QString &cacheName, const QString &key, const QString &sql)
 {
-    QHash<QString, QString> &cache = fCache[cacheName];
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return it.value();
+    {
+        const QMutexLocker lock(&fMutex);
+        const QHash<QString, QString> &cache = fCache[cacheName];
+        const auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return it.value();
+    }
+    // Two threads may look the same label up at once; both find the same.
     const QString value = SqS(sql);
-    cache.insert(key, value);
+    const QMutexLocker lock(&fMutex);
+    fCache[cacheName].insert(key, value);
     return value;
 }
 
@@ -504,17 +574,25 @@ qint64 TDm::Dd1000(const QString &gpkNr, const QString &hpkNr, qint64 quantity)
     if (gpkNr == QLatin1String("0") || !IsNumber(gpkNr) || !IsNumber(hpkNr))
         return 0;
     const QString key = gpkNr + QLatin1Char('/') + hpkNr;
-    auto it = fDddCache.constFind(key);
-    if (it == fDddCache.constEnd()) {
-        TDddInfo info;
+    TDddInfo info;
+    bool known = false;
+    {
+        const QMutexLocker lock(&fMutex);
+        const auto it = fDddCache.constFind(key);
+        known = it != fDddCache.constEnd();
+        if (known)
+            info = it.value();
+    }
+    if (!known) {
         info.ddd = hpkNr != QLatin1String("0")
                        ? SqN(QStringLiteral("select ddd from hpknew where hpknr=") + hpkNr.trimmed())
                        : SqN(QStringLiteral("select ddd from hpknew where gpknr=") + gpkNr.trimmed());
         if (info.ddd > 0)
             info.unit = MedUnit(gpkNr, hpkNr);
-        it = fDddCache.insert(key, info);
+        const QMutexLocker lock(&fMutex);
+        fDddCache.insert(key, info);
     }
-    if (it->ddd <= 0 || it->unit != QLatin1String("st"))
+    if (info.ddd <= 0 || info.unit != QLatin1String("st"))
         return 0;
-    return quantity * it->ddd;
+    return quantity * info.ddd;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
-// The data module: the one connection to the registry, the query class, the
+// The data module: the connection to the registry, the query class, the
 // short query helpers and the code-to-label lookups. The registry is read
 // only, so every lookup is cached for the session.
+//
+// Each thread has a connection of its own with the same settings (a
+// command's statements run on a worker thread); the caches are shared and
+// safe to use from any thread.
 
 #include "data/uDbConfig.h"
 
@@ -15,6 +19,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <QMutex>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -22,6 +29,8 @@
 // DESCRIBE or WITH, holds no second statement and writes no file and takes
 // no row locks (quoted literals do not count). TTopQuery sends nothing else.
 bool IsReadingStatement(const QString &sql);
+
+class TStatementControl;
 
 // A statement and its result, read row by row:
 //   TTopQuery q; q.SetSql(sql); q.Open(); while (q.Next()) { q.AsInteger("Aantal"); }
@@ -72,16 +81,28 @@ class TDm {
 public:
     static TDm &Instance();
 
-    // The connection, opened on first use and reopened after it was lost.
+    // The calling thread's connection, opened on first use and reopened
+    // after it was lost.
     QSqlDatabase Connection();
+    // Applies to connections opened afterwards; closes the calling thread's.
     void SetConnectionSettings(const TConnectionSettings &settings);
-    const TConnectionSettings &ConnectionSettings() const { return fSettings; }
+    TConnectionSettings ConnectionSettings();
     // The "DatabaseLocal" switch: the server on this machine.
     void UseLocalServer();
     bool IsConnected() const;
+    // Closes the calling thread's connection.
     void Disconnect();
 
-    // The shared auxiliary query; one analysis uses it at a time.
+    // Lets another thread stop the statements of the calling thread: the
+    // control learns the id of each connection the thread opens, and a
+    // statement started after it was cancelled fails at once. nullptr
+    // detaches it.
+    void AttachControl(std::shared_ptr<TStatementControl> control);
+    // Throws ECancelled when the calling thread's control was cancelled.
+    void CheckCancelled() const;
+    bool Cancelled() const;
+
+    // The calling thread's auxiliary query.
     TTopQuery &QyHulp();
 
     QString SqS(const QString &sql);
@@ -127,16 +148,17 @@ private:
     QString NumberLookup(const QString &cacheName, const QString &code, const QString &sqlStart);
     void OpenConnection();
 
+    // Guards the settings and the caches.
+    mutable QMutex fMutex;
     TConnectionSettings fSettings;
     bool fSettingsRead = false;
-    std::unique_ptr<TTopQuery> fQyHulp;
     QHash<QString, QHash<QString, QString>> fCache;
     struct TDddInfo {
         qint64 ddd = 0;
         QString unit;
     };
     QHash<QString, TDddInfo> fDddCache;
-    int fStatementCount = 0;
+    std::atomic<int> fStatementCount{0};
 };
 
 inline TDm &Dm()

@@ -1,6 +1,8 @@
 #include "fTopMain.h"
 
 #include "data/Datamod.h"
+#include "data/uCommandWorker.h"
+#include "data/uStatementControl.h"
 #include "dialogs/uSelectionCommands.h"
 #include "main/fAboutTop.h"
 #include "main/uHelpCommands.h"
@@ -441,6 +443,15 @@ void TFrmTopMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A command that runs is cancelled first; the window closes when it has
+    // stopped and the state is restored.
+    if (fCommandRunning) {
+        fCloseAfterCommand = true;
+        if (fWorker)
+            fWorker->Cancel();
+        event->ignore();
+        return;
+    }
     fConfirmed = false;
     FormClose();
     event->accept();
@@ -559,6 +570,9 @@ TCommandOutcome TFrmTopMain::RunCommand(const QString &item)
             MiFileDataTClick(action);
         else
             fHandlers.value(item)();
+    } catch (const ECancelled &cancelled) {
+        outcome.kind = TCommandOutcome::Cancelled;
+        outcome.message = cancelled.Message();
     } catch (const ETallionError &error) {
         outcome.kind = TCommandOutcome::Failed;
         outcome.message = error.Message();
@@ -573,17 +587,55 @@ TCommandOutcome TFrmTopMain::RunCommand(const QString &item)
     fCommandRunning = false;
 
     if (outcome.kind == TCommandOutcome::Failed && SessionStateExists()) {
-        Setting() = savedSetting;
-        Practice() = savedPractice;
-        CheckDataframeItem();
-        UpdateCaption();
-        Item(QStringLiteral("MiSelAgeGroup5"))->setChecked(Setting().fAgeGroups == kBands);
-        UpdatePanes();
-        fTitlePanel->ShowDataframe();
-        SelectActMenu();
+        RestoreAfterFailure(savedSetting, savedPractice);
         ShowError(outcome.message);
     }
+    // A cancelled command ends as a failed one, its status in the first
+    // pane instead of a message box.
+    if (outcome.kind == TCommandOutcome::Cancelled && SessionStateExists()) {
+        RestoreAfterFailure(savedSetting, savedPractice);
+        SetPaneRest(outcome.message);
+    }
+    if (fCloseAfterCommand) {
+        fCloseAfterCommand = false;
+        CloseWithoutConfirmation();
+    }
     return outcome;
+}
+
+void TFrmTopMain::RestoreAfterFailure(const TSetting &setting, const TPractice &practice)
+{
+    Setting() = setting;
+    Practice() = practice;
+    CheckDataframeItem();
+    UpdateCaption();
+    Item(QStringLiteral("MiSelAgeGroup5"))->setChecked(Setting().fAgeGroups == kBands);
+    UpdatePanes();
+    fTitlePanel->ShowDataframe();
+    SelectActMenu();
+}
+
+void TFrmTopMain::SetRunningWorker(TCommandWorker *worker)
+{
+    fWorker = worker;
+    if (worker) {
+        // Only one command at a time: the items that start one wait.
+        for (auto it = fItems.constBegin(); it != fItems.constEnd(); ++it) {
+            QAction *action = it.value();
+            if (fHandlers.contains(it.key()) || action->actionGroup() == fDataGroup) {
+                fBlockedItems.insert(action, action->isEnabled());
+                action->setEnabled(false);
+            }
+        }
+        for (QAction *action : fGrSelection->actions()) {
+            fBlockedItems.insert(action, action->isEnabled());
+            action->setEnabled(false);
+        }
+        return;
+    }
+    for (auto it = fBlockedItems.constBegin(); it != fBlockedItems.constEnd(); ++it)
+        it.key()->setEnabled(it.value());
+    fBlockedItems.clear();
 }
 
 void TFrmTopMain::ShowResultWindow(QDialog *window, bool modal)

@@ -22,12 +22,13 @@ class QMenu;
 class QSplitter;
 class QTableWidget;
 class QTimer;
+class TCommandWorker;
 class TTitlePanel;
 struct TSelection;
 
 // How a command ended.
 struct TCommandOutcome {
-    enum Kind { Ran, Failed, Disabled, Unknown } kind = Ran;
+    enum Kind { Ran, Failed, Disabled, Unknown, Cancelled } kind = Ran;
     QString message;
 };
 
@@ -106,6 +107,12 @@ public:
     QString ItemCaption(const QString &item) const;
     QString ItemMenuPath(const QString &item) const;
 
+    // The worker of the command that runs its statements (nullptr when none
+    // runs). While one runs the items that start commands are disabled, and
+    // closing the window cancels it and closes after it stopped.
+    void SetRunningWorker(TCommandWorker *worker);
+    TCommandWorker *RunningWorker() const { return fWorker; }
+
     // Hooks for the command-line tool and tests.
     using TErrorSink = std::function<void(const QString &message)>;
     void SetErrorSink(TErrorSink sink) { fErrorSink = std::move(sink); }
@@ -144,6 +151,7 @@ private:
     void CheckChoiceItems();
     void ApplyPaneColours();
     void ShowError(const QString &message);
+    void RestoreAfterFailure(const TSetting &setting, const TPractice &practice);
 
     QHash<QString, QAction *> fItems;
     // The enabled state of every menu and item as the enabling rules keep
@@ -173,6 +181,10 @@ private:
     bool fConfirmed = false;
     bool fCommandRunning = false;
     bool fHeadless = false;
+    TCommandWorker *fWorker = nullptr;
+    // The enabled state of the command items a running worker disabled.
+    QHash<QAction *, bool> fBlockedItems;
+    bool fCloseAfterCommand = false;
 };
 
 inline TFrmTopMain *FrmTopMain()

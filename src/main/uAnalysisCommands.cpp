@@ -8,6 +8,7 @@
 #include "analyses/uStandard.h"
 #include "analyses/uValueDistribution.h"
 #include "main/fTopMain.h"
+#include "main/uCommandProgress.h"
 #include "windows/fCompareData.h"
 #include "analyses/uToonSexAge.h"
 #include "windows/fFqSexAge.h"
@@ -47,8 +48,12 @@ TFrmTop40Chart *NewAgeSeriesChart(QWidget *owner, const TAgeSeriesResult &result
 
 void RunAnalysisCommand(TFrmTopMain &owner, const TCommand &command)
 {
-    std::shared_ptr<const TAnalysisResult> result =
-        RunAnalysis(QString::fromLatin1(command.item), TakeSelection());
+    // The statements run on a worker thread; the window keeps painting and
+    // the command can be cancelled. Its window is made here, afterwards.
+    const QString item = QString::fromLatin1(command.item);
+    const TSelection snapshot = TakeSelection();
+    std::shared_ptr<const TAnalysisResult> result;
+    RunCommandWork(owner, item, [&result, &item, &snapshot] { result = RunAnalysis(item, snapshot); });
     QApplication::beep();
     owner.SetPaneRest(result->doneText);
     // A distribution without any value opens no window.
@@ -66,6 +71,12 @@ QDialog *WindowFor(QWidget *owner, const std::shared_ptr<const TResult> &result)
 }
 
 }  // namespace
+
+void RunCommandWork(TFrmTopMain &owner, const QString &item, std::function<void()> work)
+{
+    RunWithProgress(&owner, owner.ItemCaption(item), std::move(work),
+                    [&owner](TCommandWorker *worker) { owner.SetRunningWorker(worker); });
+}
 
 QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> result)
 {
