@@ -89,7 +89,7 @@ void WriteStatistics(TResultTable &table, int s, double a, double b, double c, d
         table.At(col, gridRow - 1) = TTableCell::Txt(text);
     };
     put(0, s + 1, QStringLiteral("Sens: ") + StatText(st.sens));
-    put(0, s + 2, QStringLiteral("Spec: ") + StatText(st.spec));
+    put(0, s + 2, QStringLiteral("Spec: ") + StatText(st.specificity));
     put(1, s + 1, QStringLiteral("LR+: ") + StatText(st.lrPlus));
     if (st.lrPlus > 0)
         put(1, s + 2, QStringLiteral(" int.: ") + StatText(st.lrPlusLow) + QLatin1Char('-') + StatText(st.lrPlusHigh));
@@ -150,18 +150,18 @@ TDiagnosticStatistics DiagnosticStatistics(double a, double b, double c, double 
     st.valid = true;
     const double n = a + b + c + d;
     st.sens = a / (a + c);
-    st.spec = d / (b + d);
+    st.specificity = d / (b + d);
     const double p = (a + c) / n;
     st.lrPlus = a * (b + d) / ((a + c) * b);
     Interval(st.lrPlus, std::sqrt(1 / a - 1 / (a + c) + 1 / b - 1 / (b + d)), st.lrPlusLow, st.lrPlusHigh);
     st.oddsRatio = a * d / (b * c);
     Interval(st.oddsRatio, std::sqrt(1 / a + 1 / b + 1 / c + 1 / d), st.oddsRatioLow, st.oddsRatioHigh);
-    st.lrMinus = (1 - st.sens) / st.spec;
+    st.lrMinus = (1 - st.sens) / st.specificity;
     Interval(st.lrMinus, std::sqrt(1 / d - 1 / (a + c) + 1 / c - 1 / (b + d)), st.lrMinusLow, st.lrMinusHigh);
     st.pvPlus = a / (a + b);
     st.pvMinus = d / (c + d);
     st.pretestOdds = p / (1 - p);
-    st.posttestOdds = st.pretestOdds * st.sens / (1 - st.spec);
+    st.posttestOdds = st.pretestOdds * st.sens / (1 - st.specificity);
     return st;
 }
 

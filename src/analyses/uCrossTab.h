@@ -16,7 +16,7 @@
 // only when all four cells are above 0.
 struct TDiagnosticStatistics {
     bool valid = false;
-    double sens = 0, spec = 0;
+    double sens = 0, specificity = 0;
     double lrPlus = 0, lrPlusLow = 0, lrPlusHigh = 0;
     double lrMinus = 0, lrMinusLow = 0, lrMinusHigh = 0;
     double oddsRatio = 0, oddsRatioLow = 0, oddsRatioHigh = 0;

@@ -5,6 +5,8 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 // Points the settings key at a folder of the test run, so tests never touch
 // the user's own settings. InitSession calls it.
@@ -27,3 +29,6 @@ QString ConnectTestRegistry();
         const QString connectError_ = ConnectTestRegistry();    \
         QVERIFY2(connectError_.isEmpty(), qPrintable(connectError_)); \
     } while (0)
+
+// Splits CSV text as RFC 4180 writes it (tallion-cli's output).
+QVector<QStringList> ParseCsv(const QString &text);
