@@ -74,8 +74,11 @@ TFrmFqSexAge::TFrmFqSexAge(QWidget *owner) : TFrmStandardGrid(owner)
 
     connect(CbStand, &QComboBox::currentIndexChanged, this, &TFrmFqSexAge::CbStandChange);
     connect(BtChart, &QToolButton::clicked, this, &TFrmFqSexAge::BtChartClick);
+    KeepWithTable(BtChart);
     connect(BtChartPrev, &QToolButton::clicked, this, &TFrmFqSexAge::BtChartPrevClick);
+    KeepWithTable(BtChartPrev);
     connect(BtStandGraph, &QToolButton::clicked, this, &TFrmFqSexAge::BtStandGraphClick);
+    KeepWithTable(BtStandGraph);
 }
 
 TFrmFqSexAge::~TFrmFqSexAge() = default;
@@ -158,6 +161,7 @@ TFrmSexAgeGraph *TFrmFqSexAge::NewNumbersGraph()
     graph->SetGraphRij(fResult->NumbersGraph());
     graph->SetGroupNumber(fResult->figures.groups);
     graph->setWindowTitle(fResult->NumbersGraphCaption());
+    graph->SetProvenance(Provenance());
     return graph;
 }
 
@@ -167,6 +171,7 @@ TFrmSexAgeGraph *TFrmFqSexAge::NewRatesGraph()
     graph->SetGraphRij(fResult->RatesGraph());
     graph->SetGroupNumber(fResult->figures.groups);
     graph->setWindowTitle(fResult->RatesGraphCaption());
+    graph->SetProvenance(Provenance());
     return graph;
 }
 
@@ -174,6 +179,7 @@ TFrmTop40Chart *TFrmFqSexAge::NewTimeChart()
 {
     const int item = CbStand->isHidden() ? 0 : std::max(0, CbStand->currentIndex());
     TFrmTop40Chart *chart = NewSeriesChart(this, fResult->TimeChart(item), windowTitle());
+    chart->SetProvenance(Provenance());
     chart->AddTitleLine(windowTitle());
     return chart;
 }
@@ -181,6 +187,7 @@ TFrmTop40Chart *TFrmFqSexAge::NewTimeChart()
 TFrmTop40Chart *TFrmFqSexAge::NewStandardChart()
 {
     TFrmTop40Chart *chart = NewSeriesChart(this, fResult->ExpectedOverTime(), windowTitle());
+    chart->SetProvenance(Provenance());
     // The age groups stacked: each bar is the expected number of a year.
     chart->CbType->setCurrentIndex(0);
     chart->CbTypeSelEndOk();

@@ -1,10 +1,19 @@
 #include "fStandard.h"
 
+#include "state/uErrors.h"
+#include "windows/uGridExport.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -43,6 +52,14 @@ Qt::WindowFlags KindFlags(int kind)
 }
 
 }  // namespace
+
+QString SafeFileName(const QString &caption)
+{
+    QString name = caption;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    name = name.simplified();
+    return name.isEmpty() ? QStringLiteral("table") : name;
+}
 
 TFrmStandard::TFrmStandard(QWidget *owner) : QDialog(owner)
 {
@@ -175,4 +192,38 @@ void TFrmStandard::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFrmStandard::SaveSelection(const QString &fileName) const
+{
+    if (fProvenance.selectionText.isEmpty())
+        throw ETallionError(QStringLiteral("The figures of this window depend on no selection."));
+    SaveTextFile(fileName, fProvenance.selectionText);
+}
+
+void TFrmStandard::SaveSelectionClick()
+{
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save selection"),
+                                                    SafeFileName(windowTitle()) + QStringLiteral(".tsel"),
+                                                    QStringLiteral("Tallion selections (*.tsel);;All files (*)"));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".tsel");
+    try {
+        SaveSelection(fileName);
+    } catch (const ETallionError &error) {
+        QMessageBox::warning(this, windowTitle(), error.Message());
+    }
+}
+
+void TFrmStandard::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (fProvenance.selectionText.isEmpty()) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Save selection..."), this, &TFrmStandard::SaveSelectionClick);
+    menu.exec(event->globalPos());
 }

@@ -18,9 +18,13 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
+class QContextMenuEvent;
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
+
+// The caption as a file name: characters no file system takes become "_".
+QString SafeFileName(const QString &caption);
 
 class TFrmStandard : public QDialog {
     Q_OBJECT
@@ -35,6 +39,10 @@ public:
     // Where the window's figures came from; set by the window's opener.
     const TProvenance &Provenance() const { return fProvenance; }
     void SetProvenance(const TProvenance &provenance) { fProvenance = provenance; }
+    // Writes the selection of the window's provenance as a selection file.
+    // Throws ETallionError when it cannot be written or the window's
+    // figures depend on no selection.
+    void SaveSelection(const QString &fileName) const;
 
     QFrame *PnBottom;
     QWidget *PnBottomRight;
@@ -54,9 +62,13 @@ protected:
     // Centres the window on its owner (on the screen without one), inside
     // the screen's work area.
     void CenterOnOwner();
+    // Asks for a file name and saves the selection there.
+    void SaveSelectionClick();
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A window whose figures came from a selection offers to save it.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
     int FStandardKind = 0;
 

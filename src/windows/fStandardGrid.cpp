@@ -39,13 +39,6 @@ double CurrencyRounded(double sum)
     return double(RoundHalfEven(sum * 10000.0)) / 10000.0;
 }
 
-QString SafeFileName(const QString &caption)
-{
-    QString name = caption;
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    name = name.simplified();
-    return name.isEmpty() ? QStringLiteral("table") : name;
-}
 
 }  // namespace
 
@@ -171,6 +164,8 @@ void TFrmStandardGrid::SetTableComplete(bool complete)
     fComplete = complete;
     BtPrint->setEnabled(complete);
     BtClip->setEnabled(complete);
+    for (QWidget *control : fTableControls)
+        control->setEnabled(complete);
     if (!complete)
         EdSelectie->clear();
 }
@@ -237,29 +232,6 @@ void TFrmStandardGrid::SaveAsCsvClick()
         return;
     try {
         SaveAsCsv(fileName);
-    } catch (const ETallionError &error) {
-        QMessageBox::warning(this, windowTitle(), error.Message());
-    }
-}
-
-void TFrmStandardGrid::SaveSelection(const QString &fileName) const
-{
-    if (Provenance().selectionText.isEmpty())
-        throw ETallionError(QStringLiteral("The figures of this window depend on no selection."));
-    SaveTextFile(fileName, Provenance().selectionText);
-}
-
-void TFrmStandardGrid::SaveSelectionClick()
-{
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save selection"),
-                                                    SafeFileName(windowTitle()) + QStringLiteral(".tsel"),
-                                                    QStringLiteral("Tallion selections (*.tsel);;All files (*)"));
-    if (fileName.isEmpty())
-        return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".tsel");
-    try {
-        SaveSelection(fileName);
     } catch (const ETallionError &error) {
         QMessageBox::warning(this, windowTitle(), error.Message());
     }

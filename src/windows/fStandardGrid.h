@@ -13,6 +13,8 @@
 #include "windows/fStandard.h"
 #include "windows/uGrid.h"
 
+#include <QList>
+
 #include <functional>
 
 class QFrame;
@@ -45,10 +47,6 @@ public:
     // False after a refill of the grid failed, until one runs through: the
     // grid is then empty and cannot be printed, copied or saved.
     bool TableComplete() const { return fComplete; }
-    // Writes the selection of the window's provenance as a selection file.
-    // Throws ETallionError when it cannot be written or the window's
-    // figures depend on no selection.
-    void SaveSelection(const QString &fileName) const;
 
     QLineEdit *EdSelectie;
     QFrame *PnGrid;
@@ -70,13 +68,16 @@ protected:
     // part of a table behind: the grid is emptied and printing, copying and
     // saving are off until a refill runs through. True when it ran through.
     bool Refill(const std::function<void()> &work);
+    // A control that works on the shown table (a chart button): it is off
+    // while the table is incomplete, as printing is.
+    void KeepWithTable(QWidget *control) { fTableControls << control; }
 
 private:
     void AddMenuEntries(QMenu &menu);
     void SaveAsCsvClick();
     void SetTableComplete(bool complete);
-    void SaveSelectionClick();
 
     TGridSearch *fSearch;
     bool fComplete = true;
+    QList<QWidget *> fTableControls;
 };

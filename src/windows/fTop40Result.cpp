@@ -47,6 +47,7 @@ TFrmTop40Result::TFrmTop40Result(QWidget *owner) : TFrmStandardGrid(owner)
     connect(BtAll, &QToolButton::clicked, this, &TFrmTop40Result::BtAllClick);
     connect(CbType, &QComboBox::currentIndexChanged, this, &TFrmTop40Result::CbTypeChange);
     connect(BtChart, &QToolButton::clicked, this, &TFrmTop40Result::BtChartClick);
+    KeepWithTable(BtChart);
     connect(BtChap, &QToolButton::clicked, this, &TFrmTop40Result::BtChapClick);
     connect(BtBoom, &QToolButton::clicked, this, &TFrmTop40Result::BtBoomClick);
 }
@@ -145,6 +146,7 @@ void TFrmTop40Result::CbTypeChange(int)
 void TFrmTop40Result::BtChartClick()
 {
     auto *chart = new TFrmTop40Chart(this);
+    chart->SetProvenance(Provenance());
     chart->KeepSeries(1);
     TBarSeries *series = chart->Series(0);
     const QString rate = fTable.header.value(4);

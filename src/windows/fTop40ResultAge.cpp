@@ -60,7 +60,9 @@ TFrmTop40ResultAge::TFrmTop40ResultAge(QWidget *owner) : TFrmStandardGrid(owner)
     connect(CbType, &QComboBox::currentIndexChanged, this, &TFrmTop40ResultAge::CbTypeChange);
     connect(CbStandard, &QComboBox::currentIndexChanged, this, &TFrmTop40ResultAge::CbStandardChange);
     connect(BtChart, &QToolButton::clicked, this, &TFrmTop40ResultAge::BtChartClick);
+    KeepWithTable(BtChart);
     connect(BtChartPM, &QToolButton::clicked, this, &TFrmTop40ResultAge::BtChartPMClick);
+    KeepWithTable(BtChartPM);
     connect(BtChap, &QToolButton::clicked, this, &TFrmTop40ResultAge::BtChapClick);
     connect(BtBoom, &QToolButton::clicked, this, &TFrmTop40ResultAge::BtBoomClick);
 
@@ -231,6 +233,7 @@ void TFrmTop40ResultAge::BtChartClick()
         break;
     }
     auto *chart = new TFrmTop40Chart(this);
+    chart->SetProvenance(Provenance());
     const int series = std::min(int(columns.size()), chart->SeriesCount());
     chart->KeepSeries(series);
     const int rows = std::min(fTable.RowCount(), kChartRows);
@@ -250,6 +253,7 @@ void TFrmTop40ResultAge::BtChartClick()
 void TFrmTop40ResultAge::BtChartPMClick()
 {
     auto *chart = new TFrmTop40Chart(this);
+    chart->SetProvenance(Provenance());
     chart->CbType->setCurrentIndex(2);
     chart->CbTypeSelEndOk();
     chart->CbType->hide();

@@ -34,6 +34,7 @@ TFrmTopChapters::TFrmTopChapters(QWidget *owner) : TFrmStandardGrid(owner)
 
     connect(CbType, &QComboBox::activated, this, &TFrmTopChapters::CbTypeChange);
     connect(BtChart, &QPushButton::clicked, this, &TFrmTopChapters::BtChartClick);
+    KeepWithTable(BtChart);
     connect(GrResult, &TGrid::ClickSort, this, &TFrmTopChapters::GrResultClickSort);
 }
 

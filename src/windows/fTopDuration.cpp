@@ -35,6 +35,7 @@ TFrmTopDuration::TFrmTopDuration(QWidget *owner) : TFrmStandardGrid(owner)
 
     connect(CbPeriod, &QComboBox::activated, this, &TFrmTopDuration::CbPeriodSelEndOk);
     connect(BtChart, &QToolButton::clicked, this, &TFrmTopDuration::BtChartClick);
+    KeepWithTable(BtChart);
 }
 
 TFrmTopDuration::~TFrmTopDuration() = default;

@@ -11,9 +11,15 @@
 #include "main/uAnalysisCommands.h"
 #include "state/uSelection.h"
 #include "state/uSelectionText.h"
+#include "windows/fFqSexAge.h"
+#include "windows/fSexAgeGraph.h"
 #include "windows/fStandardGrid.h"
+#include "windows/fTop40Chart.h"
+#include "windows/fTop40Result.h"
+#include "windows/fTop40ResultAge.h"
 
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTextStream>
 #include <QtTest>
 
@@ -178,6 +184,48 @@ private slots:
     }
 
     // A bad file stops the tool with the file's message and no table.
+    // A chart opened from a result window saves the selection of its
+    // window, not that of the session.
+    void chartsSaveTheirWindowsSelection()
+    {
+        const QStringList parts = {QStringLiteral("sex=female")};
+        const QStringList codes = {QStringLiteral("K86")};
+        SelectInSession(QLatin1Char('1'), parts, QStringLiteral("icpc"), codes);
+        const TSelection snapshot = TakeSelection();
+        SelectInSession(QLatin1Char('1'), parts + QStringList{QStringLiteral("top=age")}, QStringLiteral("icpc"), codes);
+        const TSelection perAge = TakeSelection();
+        std::unique_ptr<QDialog> top(NewResultWindow(nullptr, RunAnalysis(QStringLiteral("MiDiaTop"), snapshot)));
+        std::unique_ptr<QDialog> ages(NewResultWindow(nullptr, RunAnalysis(QStringLiteral("MiDiaTop"), perAge)));
+        std::unique_ptr<QDialog> sexAge(NewResultWindow(nullptr, RunAnalysis(QStringLiteral("MiEpiNum"), snapshot)));
+        auto *topWindow = qobject_cast<TFrmTop40Result *>(top.get());
+        auto *agesWindow = qobject_cast<TFrmTop40ResultAge *>(ages.get());
+        auto *sexAgeWindow = qobject_cast<TFrmFqSexAge *>(sexAge.get());
+        QVERIFY(topWindow && agesWindow && sexAgeWindow);
+        InitSession(QLatin1Char('1'));
+
+        topWindow->BtChart->click();
+        agesWindow->BtChart->click();
+        const QList<std::pair<TFrmStandard *, TFrmStandard *>> charts = {
+            {topWindow, topWindow->findChild<TFrmTop40Chart *>()},
+            {agesWindow, agesWindow->findChild<TFrmTop40Chart *>()},
+            {sexAgeWindow, sexAgeWindow->NewNumbersGraph()},
+            {sexAgeWindow, sexAgeWindow->NewRatesGraph()},
+            {sexAgeWindow, sexAgeWindow->NewTimeChart()}};
+        const auto saved = [this](const TFrmStandard &window) {
+            const QString file = File("saved.tsel");
+            window.SaveSelection(file);
+            QFile text(file);
+            return text.open(QIODevice::ReadOnly) ? text.readAll() : QByteArray();
+        };
+        for (const auto &[window, chart] : charts) {
+            QVERIFY(chart);
+            const QByteArray expected = saved(*window);
+            QVERIFY(expected.contains("K86"));
+            QCOMPARE(saved(*chart), expected);
+        }
+        FreeSession();
+    }
+
     void badFileStops()
     {
         const QString file = File("bad.tsel");

@@ -1,9 +1,10 @@
 // Half-done work. A result window whose refill fails part of the way (the
 // server goes away while its table is rebuilt) keeps no part of a table
-// that could be printed, copied or saved, says why, and fills again once
-// the table can be built. The failure is caught where the window's own code
-// runs: no exception reaches the event loop, driven here through real key
-// and mouse events of the application object the program runs with.
+// that could be printed, copied, saved or charted, says why, and fills
+// again once the table can be built. The failure is caught where the
+// window's own code runs: no exception reaches the event loop, driven here
+// through real key and mouse events of the application object the program
+// runs with.
 
 #include "TestSupport.h"
 
@@ -22,6 +23,7 @@
 #include "state/uSetting.h"
 #include "windows/fStandardGrid.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
@@ -71,6 +73,17 @@ QComboBox *ChoiceList(QWidget *window)
         if (combo->isVisible() && combo->isEnabled() && combo->count() > 1)
             return combo;
     return nullptr;
+}
+
+// The buttons that chart the shown table.
+QList<QAbstractButton *> ChartButtons(QWidget *window)
+{
+    QList<QAbstractButton *> buttons;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->objectName().startsWith(QLatin1String("BtChart"))
+            || button->objectName() == QLatin1String("BtStandGraph"))
+            buttons << button;
+    return buttons;
 }
 
 bool GridEmpty(const TGrid &grid)
@@ -143,6 +156,10 @@ private slots:
         QVERIFY(GridEmpty(*grid->GrResult));
         QVERIFY(!grid->BtPrint->isEnabled());
         QVERIFY(!grid->BtClip->isEnabled());
+        const QList<QAbstractButton *> charts = ChartButtons(window.get());
+        QVERIFY(!charts.isEmpty());
+        for (const QAbstractButton *chart : charts)
+            QVERIFY2(!chart->isEnabled(), qPrintable(chart->objectName()));
         QTest::mouseClick(grid->BtPrint, Qt::LeftButton);
         const QString file = QDir::temp().filePath(QStringLiteral("tallion-halfdone-%1.csv").arg(QCoreApplication::applicationPid()));
         QVERIFY_THROWS_EXCEPTION(ETallionError, grid->SaveAsCsv(file));
@@ -155,6 +172,8 @@ private slots:
         QVERIFY(!GridEmpty(*grid->GrResult));
         QVERIFY(grid->BtPrint->isEnabled());
         QVERIFY(grid->BtClip->isEnabled());
+        for (const QAbstractButton *chart : charts)
+            QVERIFY2(chart->isEnabled(), qPrintable(chart->objectName()));
         grid->SaveAsCsv(file);
         QVERIFY(QFile::exists(file));
         QFile::remove(file);
