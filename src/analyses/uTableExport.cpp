@@ -91,12 +91,21 @@ TXlsExport ExportTableToXls(const QString &name, const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ETallionError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
-    QSqlQuery query(Dm().Connection());
-    query.setForwardOnly(true);
-    Dm().CountStatement();
-    if (!query.exec(QStringLiteral("select * from ") + QuotedIdentifier(result.table)))
-        TIncompleteFile(fileName).Fail(query.lastError().text());
-    result.rowsWritten = WriteResultToXls(query, file);
+    try {
+        TTopQuery query;
+        query.SetSql(QStringLiteral("select * from ") + QuotedIdentifier(result.table));
+        try {
+            query.Open();
+        } catch (const EDatabaseError &error) {
+            TIncompleteFile(fileName).Fail(error.Message());
+        }
+        result.rowsWritten = WriteResultToXls(query.Rows(), file);
+    } catch (const ETallionError &) {
+        // A cancelled export leaves no half-written file behind.
+        if (Dm().Cancelled())
+            file.remove();
+        throw;
+    }
     return result;
 }
 

@@ -49,6 +49,9 @@ public:
     bool IsOpen() const { return fOpen; }
     // Moves to the next row (the first row on the first call).
     bool Next();
+    // The open statement itself, for a reader that streams every row and
+    // column of it (the table export).
+    QSqlQuery &Rows() { return *fQuery; }
 
     int FieldCount() const;
     QString FieldName(int index) const;

@@ -2,6 +2,7 @@
 
 #include "analyses/uTableExport.h"
 #include "main/fTopMain.h"
+#include "main/uAnalysisCommands.h"
 #include "state/uStrUtils.h"
 #include "viewer/fHelpViewer.h"
 #include "viewer/fStandardPdf.h"
@@ -137,7 +138,11 @@ void MiFileExportXlsClick(TFrmTopMain &window)
     if (file.isEmpty())
         return;
     const QDateTime start = QDateTime::currentDateTime();
-    const TXlsExport done = ExportTableToXls(table, file);
+    // The rows are read and written on the worker: a large table can be
+    // watched and cancelled like any command.
+    TXlsExport done;
+    RunCommandWork(window, QStringLiteral("MiFileExportXls"),
+                   [&done, &table, &file] { done = ExportTableToXls(table, file); });
     window.SetPaneRest(QStringLiteral("It lasted: ") + ElapsedText(start));
     if (done.Cut()) {
         const QLocale locale;
