@@ -12,12 +12,10 @@ namespace {
 
 const QString kCell = QStringLiteral("18*p.sex+least(p.age div 5,17) as AgeGroup");
 
-// Whole days of a registration from "in" up to "out" inside [start, end).
-qint64 ExposureDays(const QDate &in, const QDate &out, const QDate &start, const QDate &end)
+// The server's TO_DAYS of a date.
+qint64 ToDays(const QDate &date)
 {
-    const QDate from = qMax(in, start);
-    const QDate until = qMin(out, end);
-    return until > from ? from.daysTo(until) : 0;
+    return date.toJulianDay() - 1721060;
 }
 
 int CellOf(const TTopQuery &query)
@@ -128,26 +126,15 @@ TDenominators Compute(const TSelection &selection, int mode)
             }
         }
     } else {
-        // One row per practice block, cell and registration period.
+        // One row per practice block and cell.
         const int unit = p.fTranchUnit;
-        const int blockColumn = query.FieldIndex(QStringLiteral("Block"));
-        const int cellColumn = query.FieldIndex(QStringLiteral("AgeGroup"));
-        const int inColumn = query.FieldIndex(QStringLiteral("MomIn"));
-        const int outColumn = query.FieldIndex(QStringLiteral("MomOut"));
-        const int countColumn = query.FieldIndex(QStringLiteral("Aantal"));
         while (query.Next()) {
-            const int cell = query.Field(cellColumn).toInt();
-            const int slot = TrancheIndex(query.Field(blockColumn).toLongLong() * unit, unit, p.FRegType);
-            if (cell < 0 || cell >= 2 * kBands || slot < 0 || slot >= slotCount)
+            const int cell = CellOf(query);
+            const int slot = TrancheIndex(query.AsInteger(QStringLiteral("Block")) * unit, unit, p.FRegType);
+            if (cell < 0 || slot < 0 || slot >= slotCount)
                 continue;
-            const QDate in = query.Field(inColumn).toDate();
-            const QDate out = query.Field(outColumn).toDate();
-            const double patients = query.Field(countColumn).toDouble();
-            d.years[slot][cell] += patients * ExposureDays(in, out, s.fDateFrom, s.fDateUntil) / 365.25;
-            // A patient counts for the practice when the registration overlaps
-            // the selected period, as a patient counts for a year.
-            if (out > s.fDateFrom && in < s.fDateUntil)
-                d.patients[slot][cell] += patients;
+            d.years[slot][cell] += query.AsFloat(QStringLiteral("Dagen")) / 365.25;
+            d.patients[slot][cell] += query.AsFloat(QStringLiteral("Aantal"));
         }
     }
     query.Close();
@@ -178,14 +165,23 @@ QString SexAgeNrStatement(const TSelection &selection, int mode)
                             kCell + QStringLiteral(",count(*) as Aantal,sum(DATEDIFF(p.MomOut,p.MomIn)) as Dagen"),
                             condition) +
                QStringLiteral(" group by 1");
-    const QString rowList = QStringLiteral("p.MomOut,p.MomIn,") + kCell;
-    if (mode == dmPerPractice)
+    if (mode == dmPerPractice) {
+        // Per block and cell the server sums the days inside the selected
+        // period and the patients registered in it (on day numbers; a
+        // registration without a start runs from the period's start).
+        const QString from = QString::number(ToDays(selection.setting.fDateFrom));
+        const QString until = QString::number(ToDays(selection.setting.fDateUntil));
         return PatientQuery(selection,
-                            QStringLiteral("p.id div %1 as Block,").arg(qMax(1, selection.frame.fTranchUnit)) + rowList +
-                                QStringLiteral(",count(*) as Aantal"),
+                            QStringLiteral("p.id div %1 as Block,").arg(qMax(1, selection.frame.fTranchUnit)) + kCell +
+                                QStringLiteral(",sum(greatest(0,least(to_days(p.MomOut),%2)-greatest(ifnull(to_days("
+                                               "p.MomIn),%1),%1))) as Dagen,sum(to_days(p.MomOut)>%1 and "
+                                               "ifnull(to_days(p.MomIn)<%2,1)) as Aantal")
+                                    .arg(from, until),
                             condition) +
-               QStringLiteral(" group by 1,2,3,4");
-    return PatientQuery(selection, rowList + QStringLiteral(",count(*) as Aantal"), condition) +
+               QStringLiteral(" group by 1,2");
+    }
+    return PatientQuery(selection, QStringLiteral("p.MomOut,p.MomIn,") + kCell + QStringLiteral(",count(*) as Aantal"),
+                        condition) +
            QStringLiteral(" group by 1,2,3");
 }
 
