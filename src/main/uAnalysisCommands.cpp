@@ -23,25 +23,9 @@
 
 namespace {
 
-// A bar chart of age groups over standards or years.
-TFrmTop40Chart *NewAgeSeriesChart(QWidget *owner, const TAgeSeriesResult &result)
+TFrmTop40Chart *NewAgeSeriesWindow(QWidget *owner, const TAgeSeriesResult &result)
 {
-    const TAgeSeriesChart &data = result.chart;
-    auto *chart = new TFrmTop40Chart(owner);
-    chart->KeepSeries(int(data.seriesTitles.size()));
-    for (int s = 0; s < data.seriesTitles.size(); ++s) {
-        TBarSeries *series = chart->Series(s);
-        series->SetTitle(data.seriesTitles.at(s));
-        for (int x = 0; x < data.pointLabels.size(); ++x)
-            series->AddXY(x, data.values.at(s).value(x), data.pointLabels.at(x));
-    }
-    chart->AddTitleLine(data.title);
-    chart->SetLegendVisible(true);
-    if (!data.leftAxisTitle.isEmpty())
-        chart->SetLeftAxisTitle(data.leftAxisTitle);
-    chart->setWindowTitle(result.caption);
-    // Room for the legend of every age group.
-    chart->resize(780, 600);
+    TFrmTop40Chart *chart = NewAgeSeriesChart(owner, result.chart, result.caption);
     chart->SetProvenance(result.Provenance());
     return chart;
 }
@@ -87,7 +71,7 @@ QDialog *NewResultWindow(QWidget *owner, std::shared_ptr<const TAnalysisResult> 
     if (auto cross = std::dynamic_pointer_cast<const TCrossTabResult>(result))
         return WindowFor<TFrmCrossTab>(owner, cross);
     if (auto chart = std::dynamic_pointer_cast<const TAgeSeriesResult>(result))
-        return NewAgeSeriesChart(owner, *chart);
+        return NewAgeSeriesWindow(owner, *chart);
     if (auto comparison = std::dynamic_pointer_cast<const TCompareResult>(result))
         return WindowFor<TFrmCompareData>(owner, comparison);
     // A distribution that counts nothing opens no window.

@@ -19,21 +19,8 @@ constexpr int kMinimumWidth = 450;
 
 TFrmTop40Chart *NewSeriesChart(QWidget *owner, const TAgeSeriesChart &data, const QString &caption)
 {
-    auto *chart = new TFrmTop40Chart(owner);
-    chart->KeepSeries(int(data.seriesTitles.size()));
-    for (int s = 0; s < data.seriesTitles.size(); ++s) {
-        TBarSeries *series = chart->Series(s);
-        series->SetTitle(data.seriesTitles.at(s));
-        for (int x = 0; x < data.pointLabels.size(); ++x)
-            series->AddXY(x, data.values.at(s).value(x), data.pointLabels.at(x));
-    }
-    chart->AddTitleLine(data.title);
-    chart->SetLegendVisible(true);
-    if (!data.leftAxisTitle.isEmpty())
-        chart->SetLeftAxisTitle(data.leftAxisTitle);
-    chart->setWindowTitle(caption);
-    // Room for the legend of every age group and the labels below.
-    chart->resize(780, 600);
+    TFrmTop40Chart *chart = NewAgeSeriesChart(owner, data, caption);
+    // Room for the labels below.
     FitChartWidth(chart, int(data.pointLabels.size()), true);
     return chart;
 }

@@ -1,5 +1,6 @@
 #include "fTop40Chart.h"
 
+#include "analyses/uStandard.h"
 #include "windows/uGlyphs.h"
 #include "windows/uPrinting.h"
 
@@ -450,4 +451,23 @@ void TFrmTop40Chart::BtPrintClick()
 void TFrmTop40Chart::BtClipClick()
 {
     QApplication::clipboard()->setImage(ChartTop->grab().toImage());
+}
+
+TFrmTop40Chart *NewAgeSeriesChart(QWidget *owner, const TAgeSeriesChart &data, const QString &caption)
+{
+    auto *chart = new TFrmTop40Chart(owner);
+    chart->KeepSeries(int(data.seriesTitles.size()));
+    for (int s = 0; s < data.seriesTitles.size(); ++s) {
+        TBarSeries *series = chart->Series(s);
+        series->SetTitle(data.seriesTitles.at(s));
+        for (int x = 0; x < data.pointLabels.size(); ++x)
+            series->AddXY(x, data.values.at(s).value(x), data.pointLabels.at(x));
+    }
+    chart->AddTitleLine(data.title);
+    chart->SetLegendVisible(true);
+    if (!data.leftAxisTitle.isEmpty())
+        chart->SetLeftAxisTitle(data.leftAxisTitle);
+    chart->setWindowTitle(caption);
+    chart->resize(780, 600);
+    return chart;
 }

@@ -132,3 +132,9 @@ private:
     TBarLayout fLayout = TBarLayout::SideBySide;
     QTimer *fRebuildTimer;
 };
+
+struct TAgeSeriesChart;
+
+// A bar chart of age groups over standards or years, with its legend, sized
+// for the legend of every age group.
+TFrmTop40Chart *NewAgeSeriesChart(QWidget *owner, const TAgeSeriesChart &data, const QString &caption);

@@ -26,20 +26,6 @@ TSelection Frame6(const QStringList &codes, int period, int side, bool perPatien
     return selection;
 }
 
-std::shared_ptr<TTopResult> Run(const TSelection &selection, const char *item)
-{
-    std::shared_ptr<TAnalysisResult> result = RunAnalysis(QString::fromLatin1(item), selection);
-    return std::dynamic_pointer_cast<TTopResult>(result);
-}
-
-TCounts CountsOf(const TTopResult &result)
-{
-    TCounts counts;
-    for (const TFreq &entry : result.rij)
-        counts[entry.Code] += entry.Aantal;
-    return counts;
-}
-
 }  // namespace
 
 class TestComorbidity : public QObject {
@@ -112,10 +98,10 @@ private slots:
         QFETCH(int, side);
         QFETCH(bool, perPatient);
         QFETCH(TCounts, expected);
-        const auto result = Run(Frame6(codes, period, side, perPatient), "MiEpiComEpiTitles");
-        QCOMPARE(CountsOf(*result), expected);
+        const auto result = RunTop(Frame6(codes, period, side, perPatient), "MiEpiComEpiTitles");
+        QCOMPARE(CountsPerCode(*result), expected);
         for (const QString &code : codes)
-            QVERIFY(!CountsOf(*result).contains(code));
+            QVERIFY(!CountsPerCode(*result).contains(code));
         QCOMPARE(result->kind, 1);
         const TResultTable table = result->Table(result->InitialView());
         QCOMPARE(table.total.at(3).Value(), double(std::accumulate(expected.begin(), expected.end(), 0)));
@@ -123,13 +109,13 @@ private slots:
 
     void captions()
     {
-        auto result = Run(Frame6({QStringLiteral("K86"), QStringLiteral("T90")}, 9999, 0, true), "MiEpiComEpiTitles");
+        auto result = RunTop(Frame6({QStringLiteral("K86"), QStringLiteral("T90")}, 9999, 0, true), "MiEpiComEpiTitles");
         QVERIFY2(result->caption.startsWith(QLatin1String("comorbid episodetitles (each patient once) of  K86+T90")),
                  qPrintable(result->caption));
-        result = Run(Frame6({QStringLiteral("K86")}, 30, 1), "MiEpiComed");
+        result = RunTop(Frame6({QStringLiteral("K86")}, 30, 1), "MiEpiComed");
         QVERIFY2(result->caption.startsWith(QLatin1String("Comedication (-30) prescribed with episodetitle K86")),
                  qPrintable(result->caption));
-        result = Run(Frame6({QStringLiteral("K86")}, 30, 2), "MiEpiComedDd");
+        result = RunTop(Frame6({QStringLiteral("K86")}, 30, 2), "MiEpiComedDd");
         QVERIFY2(result->caption.startsWith(
                      QLatin1String("Comedication (+30) with highest DD's prescribed with episodetitle K86")),
                  qPrintable(result->caption));
@@ -140,36 +126,36 @@ private slots:
     void newEpisodesAndRfes()
     {
         const TSelection selection = Frame6({QStringLiteral("K86")}, 30, 0);
-        QCOMPARE(CountsOf(*Run(selection, "MiEpiComNewEpi")), (TCounts{{"T90", 2}, {"R74", 2}}));
-        const auto rfes = Run(selection, "MiEpiComRfe");
+        QCOMPARE(CountsPerCode(*RunTop(selection, "MiEpiComNewEpi")), (TCounts{{"T90", 2}, {"R74", 2}}));
+        const auto rfes = RunTop(selection, "MiEpiComRfe");
         QCOMPARE(rfes->kind, 2);
-        QCOMPARE(CountsOf(*rfes), (TCounts{{"R05", 3}, {"T90", 2}, {"K86", 1}, {"U01", 1}}));
+        QCOMPARE(CountsPerCode(*rfes), (TCounts{{"R05", 3}, {"T90", 2}, {"K86", 1}, {"U01", 1}}));
     }
 
     void coLabtests()
     {
-        const auto result = Run(Frame6({QStringLiteral("6")}, 30, 0), "MiLabCoLab");
+        const auto result = RunTop(Frame6({QStringLiteral("6")}, 30, 0), "MiLabCoLab");
         QCOMPARE(result->kind, 6);
-        QCOMPARE(CountsOf(*result), (TCounts{{"1", 1}}));
-        QVERIFY(CountsOf(*Run(Frame6({QStringLiteral("6")}, 0, 0), "MiLabCoLab")).isEmpty());
+        QCOMPARE(CountsPerCode(*result), (TCounts{{"1", 1}}));
+        QVERIFY(CountsPerCode(*RunTop(Frame6({QStringLiteral("6")}, 0, 0), "MiLabCoLab")).isEmpty());
     }
 
     void comedication()
     {
-        auto result = Run(Frame6({QStringLiteral("K86")}, 30, 0), "MiEpiComed");
+        auto result = RunTop(Frame6({QStringLiteral("K86")}, 30, 0), "MiEpiComed");
         QCOMPARE(result->kind, 7);
-        QCOMPARE(CountsOf(*result), (TCounts{{"1001", 2}, {"1003", 2}, {"1002", 1}, {"1004", 1}}));
-        result = Run(Frame6({QStringLiteral("K86")}, 30, 0, true), "MiEpiComed");
-        QCOMPARE(CountsOf(*result), (TCounts{{"1001", 1}, {"1003", 1}, {"1002", 1}, {"1004", 1}}));
+        QCOMPARE(CountsPerCode(*result), (TCounts{{"1001", 2}, {"1003", 2}, {"1002", 1}, {"1004", 1}}));
+        result = RunTop(Frame6({QStringLiteral("K86")}, 30, 0, true), "MiEpiComed");
+        QCOMPARE(CountsPerCode(*result), (TCounts{{"1001", 1}, {"1003", 1}, {"1002", 1}, {"1004", 1}}));
     }
 
     // 1001: 1500 + 2500, 1003: 2 x 2000, 1002: 1499 thousandths; the
     // amoxicillin in ml has no weight. Shares of the 9 doses of all rows.
     void comedicationDoses()
     {
-        const auto result = Run(Frame6({QStringLiteral("K86")}, 30, 0), "MiEpiComedDd");
+        const auto result = RunTop(Frame6({QStringLiteral("K86")}, 30, 0), "MiEpiComedDd");
         QCOMPARE(result->kind, 8);
-        QCOMPARE(CountsOf(*result), (TCounts{{"1001", 4}, {"1003", 4}, {"1002", 1}}));
+        QCOMPARE(CountsPerCode(*result), (TCounts{{"1001", 4}, {"1003", 4}, {"1002", 1}}));
         const TResultTable table = result->Table(result->InitialView());
         QCOMPARE(table.total.at(3).Value(), 9.0);
         for (int r = 0; r < table.RowCount(); ++r)
@@ -180,15 +166,15 @@ private slots:
     void otherEpisodes()
     {
         const TSelection selection = Frame6({QStringLiteral("K86")}, 0, 0);
-        auto result = Run(selection, "MiEpiOtherPrev");
-        QCOMPARE(CountsOf(*result), (TCounts{{"R74", 2}, {"T90", 1}, {"L03", 1}, {"U71", 1}}));
+        auto result = RunTop(selection, "MiEpiOtherPrev");
+        QCOMPARE(CountsPerCode(*result), (TCounts{{"R74", 2}, {"T90", 1}, {"L03", 1}, {"U71", 1}}));
         QCOMPARE(result->topAantalTotal, 3);
         QVERIFY(result->caption.startsWith(QLatin1String("Other prevalent episodes for patients with episode K86")));
         const TResultTable table = result->Table(result->InitialView());
         QCOMPARE(table.header.at(4), QStringLiteral("p1000pat"));
         QCOMPARE(table.At(4, 0).Value(), 2 * 1000.0 / 3);
-        result = Run(selection, "MiEpiOtherInc");
-        QCOMPARE(CountsOf(*result), (TCounts{{"R74", 2}, {"T90", 1}, {"L03", 1}}));
+        result = RunTop(selection, "MiEpiOtherInc");
+        QCOMPARE(CountsPerCode(*result), (TCounts{{"R74", 2}, {"T90", 1}, {"L03", 1}}));
     }
 
     // Per five-year band: patient 1 (man of 50) and patient 2 (woman of
@@ -198,7 +184,7 @@ private slots:
     {
         TSelection selection = Frame6({QStringLiteral("K86")}, 30, 0);
         selection.setting.fTop40Type = 1;
-        const auto result = Run(selection, "MiEpiComEpiTitles");
+        const auto result = RunTop(selection, "MiEpiComEpiTitles");
         QVERIFY(!result->PlainWindow());
         QMap<QString, QVector<qint32>> rows;
         for (const TFreqAge &entry : result->rijAge)
@@ -215,7 +201,7 @@ private slots:
         QCOMPARE(result->topAantal.value(10), 3);
         QVERIFY(!result->doneText.contains(QLatin1String("shown as a top list")));
 
-        const auto doses = Run(selection, "MiEpiComedDd");
+        const auto doses = RunTop(selection, "MiEpiComedDd");
         QMap<QString, QVector<qint32>> doseRows;
         for (const TFreqAge &entry : doses->rijAge)
             doseRows[entry.Code] = entry.Aantal;
@@ -240,7 +226,7 @@ private slots:
         QFETCH(TCounts, crude);
         TSelection selection = Frame6({QStringLiteral("K86")}, 30, 0, perPatient);
         selection.setting.fTop40Type = 2;
-        const auto result = Run(selection, "MiEpiComEpiTitles");
+        const auto result = RunTop(selection, "MiEpiComEpiTitles");
         QVERIFY(!result->PlainWindow());
         QVERIFY(result->caption.startsWith(QLatin1String("Compare sexage-standardized rates of comorbid episodetitles")));
         TCounts counts;
@@ -263,9 +249,9 @@ private slots:
         TSelection selection = Frame6({QStringLiteral("1001")}, 30, 0);
         selection.setting.fCodeType = 20;
         selection.setting.fMedList = {QStringLiteral("1001")};
-        QCOMPARE(CountsOf(*Run(selection, "MiMedComed")), (TCounts{{"1001", 2}, {"1003", 2}}));
+        QCOMPARE(CountsPerCode(*RunTop(selection, "MiMedComed")), (TCounts{{"1001", 2}, {"1003", 2}}));
         selection.setting.fTop40Type = 2;
-        const auto result = Run(selection, "MiMedComed");
+        const auto result = RunTop(selection, "MiMedComed");
         QCOMPARE(result->rijAge.size(), 1);
         QCOMPARE(result->rijAge.first().Code, QStringLiteral("1003"));
         QCOMPARE(result->rijAge.first().Aantal[1], 2);
@@ -276,7 +262,7 @@ private slots:
     {
         TSelection selection = Frame6({QStringLiteral("K86")}, 0, 0);
         selection.setting.fTop40Type = 2;
-        const auto result = Run(selection, "MiEpiOtherPrev");
+        const auto result = RunTop(selection, "MiEpiOtherPrev");
         QVERIFY(result->PlainWindow());
         QVERIFY(result->doneText.contains(QLatin1String("shown as a top list: this command has no practice comparison")));
     }

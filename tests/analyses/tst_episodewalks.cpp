@@ -25,20 +25,6 @@ TSelection Frame6(const QString &code, int noxState = 7)
     return selection;
 }
 
-std::shared_ptr<TTopResult> Run(const TSelection &selection, const char *item)
-{
-    std::shared_ptr<TAnalysisResult> result = RunAnalysis(QString::fromLatin1(item), selection);
-    return std::dynamic_pointer_cast<TTopResult>(result);
-}
-
-TCounts CountsOf(const TTopResult &result)
-{
-    TCounts counts;
-    for (const TFreq &entry : result.rij)
-        counts[entry.Code] += entry.Aantal;
-    return counts;
-}
-
 }  // namespace
 
 class TestEpisodeWalks : public QObject {
@@ -87,8 +73,8 @@ private slots:
         QFETCH(TCounts, expected);
         QFETCH(int, episodes);
         QFETCH(bool, fault);
-        const auto result = Run(Frame6(code, noxState), "MiEpiIntEpi");
-        QCOMPARE(CountsOf(*result), expected);
+        const auto result = RunTop(Frame6(code, noxState), "MiEpiIntEpi");
+        QCOMPARE(CountsPerCode(*result), expected);
         QCOMPARE(result->topAantalTotal, episodes);
         QCOMPARE(result->kind, 0);
         QCOMPARE(result->doneText.contains(QLatin1String("1 intervention code(s) without a process number skipped")),
@@ -107,7 +93,7 @@ private slots:
     {
         TSelection selection = Frame6(QStringLiteral("K86"));
         selection.setting.fTop40Type = 1;
-        const auto result = Run(selection, "MiEpiIntEpi");
+        const auto result = RunTop(selection, "MiEpiIntEpi");
         QVERIFY(!result->PlainWindow());
         QCOMPARE(result->rijAge.size(), 2);
         QCOMPARE(result->topAantal.size(), 18);
@@ -129,7 +115,7 @@ private slots:
     {
         TSelection selection = Frame6(QStringLiteral("K86"));
         selection.setting.fTop40Type = 2;
-        const auto result = Run(selection, "MiEpiIntEpi");
+        const auto result = RunTop(selection, "MiEpiIntEpi");
         QVERIFY(!result->PlainWindow());
         QCOMPARE(result->rijAge.size(), 2);
         const int practices = (result->rijAge.first().Aantal.size() - 1) / 2;
@@ -166,7 +152,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, first);
         QFETCH(int, second);
-        const auto result = Run(Frame6(QStringLiteral("K86")), item.toLatin1().constData());
+        const auto result = RunTop(Frame6(QStringLiteral("K86")), item.toLatin1().constData());
         QCOMPARE(result->kind, kind);
         QCOMPARE(result->gpk.size(), 2);
         QCOMPARE(result->gpk[0].EpId, 1);

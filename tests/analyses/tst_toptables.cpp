@@ -19,12 +19,6 @@ double Years(int days)
     return days / 365.25;
 }
 
-std::shared_ptr<TTopResult> Run(const TSelection &selection, const char *item)
-{
-    std::shared_ptr<TAnalysisResult> result = RunAnalysis(QString::fromLatin1(item), selection);
-    return std::dynamic_pointer_cast<TTopResult>(result);
-}
-
 // The body row of a code, -1 when the table does not show it.
 int RowOf(const TResultTable &table, const QString &code)
 {
@@ -68,7 +62,7 @@ private slots:
         QFETCH(double, base);
         TSelection selection = DefaultSelection(QLatin1Char('1'));
         selection.setting.fSexAgeType = rates;
-        const auto result = Run(selection, "MiEpiTop");
+        const auto result = RunTop(selection, "MiEpiTop");
         const TResultTable table = result->Table(result->InitialView());
         QCOMPARE(table.header, (QStringList{QString(), "Code", "Label", "N", header, "%", "Cum. %"}));
         QCOMPARE(table.entries, 12);
@@ -87,7 +81,7 @@ private slots:
 
     void rowsShown()
     {
-        const auto result = Run(DefaultSelection(QLatin1Char('1')), "MiEpiTop");
+        const auto result = RunTop(DefaultSelection(QLatin1Char('1')), "MiEpiTop");
         QCOMPARE(result->Table(View(0, 0)).RowCount(), 12);
         QCOMPARE(result->Table(View(0, 5)).RowCount(), 5);
         QCOMPARE(result->Table(View(0, 5)).total.at(3).Value(), 27.0);
@@ -116,7 +110,7 @@ private slots:
         QFETCH(double, count);
         TSelection selection = DefaultSelection(QLatin1Char('1'));
         ApplyCodeSelection(selection.setting, ResolveCodeSelection(1, {selected}, selection.frame.FIcpcType));
-        const auto result = Run(selection, qPrintable(item));
+        const auto result = RunTop(selection, qPrintable(item));
         QVERIFY(result);
         const TResultTable table = result->Table(result->InitialView());
         QCOMPARE(table.RowCount(), 1);
@@ -132,7 +126,7 @@ private slots:
     {
         TSelection selection = DefaultSelection(QLatin1Char('1'));
         selection.setting.fTop40Type = tmPerAge;
-        const auto result = Run(selection, "MiDiaTop");
+        const auto result = RunTop(selection, "MiDiaTop");
         const int p1000py = int(result->TableChoices().indexOf(QStringLiteral("p1000py")));
         QCOMPARE(p1000py, 2);
         const TResultTable table = result->Table(View(p1000py));
@@ -154,7 +148,7 @@ private slots:
     {
         TSelection selection = DefaultSelection(QLatin1Char('4'));
         selection.setting.fTop40Type = tmPerPractice;
-        const auto result = Run(selection, "MiEpiTop");
+        const auto result = RunTop(selection, "MiEpiTop");
         QCOMPARE(PracticeMultiplier(result->selection), 4);
 
         const TSexAge w = ZoekStand(QStringLiteral("N2000"), true);
@@ -197,7 +191,7 @@ private slots:
         TSelection selection = DefaultSelection(QLatin1Char('1'));
         selection.setting.fTop40Type = tmPerAge;
         selection.setting.fTranchState = tranches;
-        const auto result = Run(selection, "MiEpiTopEpititles");
+        const auto result = RunTop(selection, "MiEpiTopEpititles");
         const TResultTable table = result->Table(View(int(result->TableChoices().indexOf(QStringLiteral("Special")))));
         QCOMPARE(table.header.last(), QStringLiteral("Inc. 1995"));
         const int r78 = RowOf(table, QStringLiteral("R78"));
@@ -211,7 +205,7 @@ private slots:
         InitSession(QLatin1Char('1'));
         TSelection selection = TakeSelection();
         selection.setting.fTop40Type = tmPerAge;
-        const auto result = Run(selection, "MiDiaTop");
+        const auto result = RunTop(selection, "MiDiaTop");
         const TResultTable before = result->Table(View(2));
         Setting().fAgeGroups = kBroadGroups;
         Setting().fSexAgeType = 1;

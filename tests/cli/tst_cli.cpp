@@ -1,6 +1,7 @@
 // tallion-cli: its table agrees cell for cell with the window the same
 // command fills, and its exit statuses tell bad input from database errors.
 
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include "analyses/uAnalyses.h"
@@ -19,23 +20,6 @@ namespace {
 QString TestDatabase()
 {
     return qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"));
-}
-
-struct TCliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-TCliRun RunInProcess(const QStringList &arguments)
-{
-    TCliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"), TestDatabase()}, out, err);
-    out.flush();
-    err.flush();
-    return run;
 }
 
 // The window of a command, filled in the test without the tool.
@@ -99,7 +83,7 @@ private slots:
         QFETCH(int, top);
         QFETCH(QString, table);
 
-        const TCliRun run = RunInProcess(arguments << item);
+        const TCliRun run = RunCliInProcess(arguments << item);
         QVERIFY2(run.status == ceOk, qPrintable(run.err));
         const QVector<QStringList> csv = ParseCsv(run.out);
 
@@ -138,7 +122,7 @@ private slots:
     void rowsChangeNoFigure()
     {
         auto stdOf = [](const QStringList &extra) {
-            const TCliRun run = RunInProcess(QStringList{QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("--top"),
+            const TCliRun run = RunCliInProcess(QStringList{QStringLiteral("-d"), QStringLiteral("4"), QStringLiteral("--top"),
                                                          QStringLiteral("practice"), QStringLiteral("MiEpiTop")} + extra);
             for (const QStringList &row : ParseCsv(run.out))
                 if (row.value(1) == QLatin1String("R74"))
@@ -152,7 +136,7 @@ private slots:
 
     void listsTheCommands()
     {
-        const TCliRun run = RunInProcess({QStringLiteral("--list")});
+        const TCliRun run = RunCliInProcess({QStringLiteral("--list")});
         QCOMPARE(run.status, int(ceOk));
         QVERIFY(run.out.contains(QStringLiteral("MiEpiTop\tEpisodes\tTop 20 episodes\n")));
         QVERIFY(run.out.contains(QStringLiteral("MiLabTop\tInvestigations\tTop 20\n")));
@@ -215,7 +199,7 @@ private slots:
 
     void selectionOptionsReachTheStatement()
     {
-        const TCliRun run = RunInProcess({QStringLiteral("--sex"), QStringLiteral("female"), QStringLiteral("--ages"),
+        const TCliRun run = RunCliInProcess({QStringLiteral("--sex"), QStringLiteral("female"), QStringLiteral("--ages"),
                                           QStringLiteral("0-14,65+"), QStringLiteral("--status"), QStringLiteral("N"),
                                           QStringLiteral("--encounters"), QStringLiteral("O,H"), QStringLiteral("--tranches"),
                                           QStringLiteral("1995"), QStringLiteral("--show-sql"), QStringLiteral("MiDiaTop")});
@@ -238,7 +222,7 @@ private slots:
     // nothing, and alone it leaves the medication menu off.
     void atcCodesCountTheirGenericProducts()
     {
-        const TCliRun run = RunInProcess({QStringLiteral("--code-type"), QStringLiteral("atc"), QStringLiteral("--codes"),
+        const TCliRun run = RunCliInProcess({QStringLiteral("--code-type"), QStringLiteral("atc"), QStringLiteral("--codes"),
                                           QStringLiteral("C07,c,N02"), QStringLiteral("MiMedTop")});
         QVERIFY2(run.status == ceOk, qPrintable(run.err));
         QVERIFY(run.err.contains(QLatin1String("ATC code N02 has no generic products")));
@@ -251,7 +235,7 @@ private slots:
         QCOMPARE(counts.value(QStringLiteral("1003")), QStringLiteral("1"));
         QVERIFY(!counts.contains(QStringLiteral("1004")));
 
-        const TCliRun none = RunInProcess({QStringLiteral("--code-type"), QStringLiteral("atc3"), QStringLiteral("--codes"),
+        const TCliRun none = RunCliInProcess({QStringLiteral("--code-type"), QStringLiteral("atc3"), QStringLiteral("--codes"),
                                            QStringLiteral("N02"), QStringLiteral("MiMedTop")});
         QCOMPARE(none.status, 2);
         QVERIFY(none.err.contains(QLatin1String("not available")));

@@ -2,6 +2,7 @@
 // chapter breakdowns: the tables the windows show, with the windows'
 // choices as options.
 
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include "cli/uCli.h"
@@ -11,22 +12,15 @@
 
 namespace {
 
-struct TRun {
-    int status = -1;
-    QString out;
-    QString err;
+// A run with its output split in lines.
+struct TRun : TCliRun {
     QStringList lines;
 };
 
 TRun Cli(const QStringList &arguments)
 {
     TRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    const QString database = qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"));
-    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"), database}, out, err);
-    out.flush();
-    err.flush();
+    static_cast<TCliRun &>(run) = RunCliInProcess(arguments);
     run.lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     return run;
 }

@@ -3,6 +3,7 @@
 // cross table with its statistics rows). Figures of dataframe "6"
 // (tools/TEST-REGISTRY.md).
 
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include "cli/uCli.h"
@@ -12,24 +13,10 @@
 
 namespace {
 
-struct TCliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
+// On dataframe "6".
 TCliRun RunInProcess(const QStringList &arguments)
 {
-    TCliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    const QString database = qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"));
-    run.status = RunCli(QStringList{QStringLiteral("-d"), QStringLiteral("6")} + arguments +
-                            QStringList{QStringLiteral("--database"), database},
-                        out, err);
-    out.flush();
-    err.flush();
-    return run;
+    return RunCliInProcess(QStringList{QStringLiteral("-d"), QStringLiteral("6")} + arguments);
 }
 
 QVector<QStringList> Lines(const QString &csv)

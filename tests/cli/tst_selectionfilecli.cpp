@@ -3,6 +3,7 @@
 // written with --save-selection and read with --selection make the same
 // table as the options; options beside --selection replace its parts.
 
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include "analyses/uAnalyses.h"
@@ -24,24 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-struct TCliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-TCliRun Cli(const QStringList &arguments)
-{
-    TCliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    const QString database = qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"));
-    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"), database}, out, err);
-    out.flush();
-    err.flush();
-    return run;
-}
 
 // The session's selection as the dialogs leave it: parts by name=value,
 // codes of a kind.
@@ -119,7 +102,7 @@ private slots:
         // Later changes of the session reach neither the window nor its file.
         InitSession(QLatin1Char('1'));
 
-        const TCliRun run = Cli({QStringLiteral("--selection"), file, item});
+        const TCliRun run = RunCliInProcess({QStringLiteral("--selection"), file, item});
         QVERIFY2(run.status == ceOk, qPrintable(run.err));
         const QVector<QStringList> csv = ParseCsv(run.out);
         const TGrid &grid = *window->GrResult;
@@ -171,13 +154,13 @@ private slots:
         QFETCH(QStringList, same);
         QFETCH(QString, item);
         const QString file = File("options.tsel");
-        const TCliRun save = Cli(saved + QStringList{QStringLiteral("--save-selection"), file});
+        const TCliRun save = RunCliInProcess(saved + QStringList{QStringLiteral("--save-selection"), file});
         QVERIFY2(save.status == ceOk, qPrintable(save.err));
         QVERIFY(save.out.isEmpty());
 
-        const TCliRun fromFile = Cli(QStringList{QStringLiteral("--selection"), file} + beside + QStringList{item});
+        const TCliRun fromFile = RunCliInProcess(QStringList{QStringLiteral("--selection"), file} + beside + QStringList{item});
         QVERIFY2(fromFile.status == ceOk, qPrintable(fromFile.err));
-        const TCliRun direct = Cli(same + QStringList{item});
+        const TCliRun direct = RunCliInProcess(same + QStringList{item});
         QVERIFY2(direct.status == ceOk, qPrintable(direct.err));
         QCOMPARE(fromFile.out, direct.out);
         QVERIFY(ParseCsv(direct.out).size() > 2);
@@ -233,12 +216,12 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("format = 1\ndataframe = 1\ncodes = K86,\"Q,99\"\n");
         bad.close();
-        const TCliRun run = Cli({QStringLiteral("--selection"), file, QStringLiteral("MiEpiMed")});
+        const TCliRun run = RunCliInProcess({QStringLiteral("--selection"), file, QStringLiteral("MiEpiMed")});
         QCOMPARE(run.status, int(ceInput));
         QVERIFY2(run.err.contains(QLatin1String("bad.tsel, line 3 (codes): Q,99 not in the list")), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
 
-        const TCliRun missing = Cli({QStringLiteral("--selection"), File("none.tsel"), QStringLiteral("MiEpiTop")});
+        const TCliRun missing = RunCliInProcess({QStringLiteral("--selection"), File("none.tsel"), QStringLiteral("MiEpiTop")});
         QCOMPARE(missing.status, int(ceInput));
         QVERIFY2(missing.err.contains(QLatin1String("none.tsel: cannot be read")), qPrintable(missing.err));
     }

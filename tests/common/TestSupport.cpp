@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "analyses/uAnalyses.h"
+#include "analyses/uMaakTop.h"
 #include "data/Datamod.h"
 #include "state/uErrors.h"
 #include "state/uSetting.h"
@@ -81,4 +83,18 @@ QVector<QStringList> ParseCsv(const QString &text)
     if (!cell.isEmpty() || !row.isEmpty())
         rows << (row << cell);
     return rows;
+}
+
+std::shared_ptr<TTopResult> RunTop(const TSelection &selection, const char *item)
+{
+    const std::shared_ptr<TAnalysisResult> result = RunAnalysis(QString::fromLatin1(item), selection);
+    return std::dynamic_pointer_cast<TTopResult>(result);
+}
+
+QMap<QString, int> CountsPerCode(const TTopResult &result)
+{
+    QMap<QString, int> counts;
+    for (const TFreq &entry : result.rij)
+        counts[entry.Code] += entry.Aantal;
+    return counts;
 }

@@ -4,9 +4,15 @@
 // selection defaults of the main window, and the test registry connection.
 
 #include <QChar>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
+
+class TTopResult;
+struct TSelection;
 
 // Points the settings key at a folder of the test run, so tests never touch
 // the user's own settings. InitSession calls it.
@@ -32,3 +38,9 @@ QString ConnectTestRegistry();
 
 // Splits CSV text as RFC 4180 writes it (tallion-cli's output).
 QVector<QStringList> ParseCsv(const QString &text);
+
+// The result of a top-N command on a selection; nullptr when the command
+// gives another kind of result.
+std::shared_ptr<TTopResult> RunTop(const TSelection &selection, const char *item);
+// A top-N result's numbers added up per code.
+QMap<QString, int> CountsPerCode(const TTopResult &result);

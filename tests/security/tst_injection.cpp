@@ -8,6 +8,7 @@
 // RFEs: l.1 on a line of m.1, b\';-- on a line of a' Or 1#. Intervention K50
 // on a line of m.1. Referrals: F on a line of m.1, d"`;# on the line of c/*;*/.
 
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include "analyses/uAnalyses.h"
@@ -67,25 +68,6 @@ TTopResult RunTop(const TSelection &selection, const char *item, const QStringLi
                 throw ETallionError(QStringLiteral("unexpected join of %1: %2").arg(QLatin1String(table), statement));
     }
     return *top;
-}
-
-struct TCliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-TCliRun RunCliInProcess(const QStringList &arguments)
-{
-    TCliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"),
-                                                qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"))},
-                        out, err);
-    out.flush();
-    err.flush();
-    return run;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // title, a status pane or the settings. An option file that other users can
 // read or change is warned about, as the MySQL client does.
 
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include "../dialogs/DialogTestSupport.h"
@@ -33,25 +34,6 @@ QStringList &Log()
 void CollectMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 {
     Log() << text;
-}
-
-struct TCliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-TCliRun RunCliInProcess(const QStringList &arguments)
-{
-    TCliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = RunCli(arguments + QStringList{QStringLiteral("--database"),
-                                                qEnvironmentVariable("TALLION_DB_NAME", QStringLiteral("tallion_test"))},
-                        out, err);
-    out.flush();
-    err.flush();
-    return run;
 }
 
 // Every text a user or a log could see: messages, window titles of every
