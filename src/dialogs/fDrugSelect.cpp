@@ -172,32 +172,9 @@ void TFrmDrugSelect::FitColumns()
     GrLijst->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
-void TFrmDrugSelect::BtOkClick()
+int TFrmDrugSelect::ListedCodeType() const
 {
-    const TCodeSelection selection = CodeSelectionOf(kFirstCodeType + fTyp, TickedCodes(), TickedLabels());
-    if (TFrmTopMain *main = FrmTopMain()) {
-        main->ApplyCodeSelection(selection);
-    } else {
-        ApplyCodeSelection(Setting(), selection);
-    }
-    fCodeTypeAtOpening = Setting().fCodeType;
-}
-
-void TFrmDrugSelect::accept()
-{
-    // Resolving the ticked codes may reach the server; when it fails the
-    // dialog stays open with its ticks and the selection stays as it was.
-    if (!RunGuarded(this, [this] { BtOkClick(); }))
-        return;
-    TFrmStandard::accept();
-}
-
-// A type chosen and then cancelled does not change the kind of the
-// selection that is in force: its numbers would be read as another kind.
-void TFrmDrugSelect::reject()
-{
-    Setting().fCodeType = fCodeTypeAtOpening;
-    TFrmStandard::reject();
+    return kFirstCodeType + fTyp;
 }
 
 // ATC codes: the first that contains the text; products: the first label

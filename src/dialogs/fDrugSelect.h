@@ -21,22 +21,17 @@ public:
     int Typ() const { return fTyp; }
     // Chooses a type: the selection kind changes, the list is loaded anew.
     void CbSelectTypeSelEndOk(int index);
-    // Makes the ticked codes the session's selection; the dialog stays open.
-    void BtOkClick();
 
     QComboBox *CbSelectType;
     QLabel *LbSelType;
     QPushButton *BtGenDrugs;
     QPushButton *BtAtcTree;
 
-public slots:
-    void accept() override;
-    void reject() override;
-
 protected:
     void FormShow() override;
     int FindRow(const QString &text) const override;
     void ListEnter() override;
+    int ListedCodeType() const override;
 
 private:
     bool IsAtcType() const { return fTyp >= 3; }
@@ -45,5 +40,4 @@ private:
     void FitColumns();
 
     int fTyp = 0;
-    int fCodeTypeAtOpening = 0;
 };

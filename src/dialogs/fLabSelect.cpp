@@ -102,32 +102,9 @@ void TFrmLabSelect::LoadList()
     EdZoek->setFocus();
 }
 
-void TFrmLabSelect::BtOkClick()
+int TFrmLabSelect::ListedCodeType() const
 {
-    const TCodeSelection selection = CodeSelectionOf(kFirstCodeType + fTyp, TickedCodes(), TickedLabels());
-    if (TFrmTopMain *main = FrmTopMain()) {
-        main->ApplyCodeSelection(selection);
-    } else {
-        ApplyCodeSelection(Setting(), selection);
-    }
-    fCodeTypeAtOpening = Setting().fCodeType;
-}
-
-void TFrmLabSelect::accept()
-{
-    // Resolving the ticked codes may reach the server; when it fails the
-    // dialog stays open with its ticks and the selection stays as it was.
-    if (!RunGuarded(this, [this] { BtOkClick(); }))
-        return;
-    TFrmStandard::accept();
-}
-
-// A kind chosen and then cancelled does not change the kind of the
-// selection in force.
-void TFrmLabSelect::reject()
-{
-    Setting().fCodeType = fCodeTypeAtOpening;
-    TFrmStandard::reject();
+    return kFirstCodeType + fTyp;
 }
 
 int TFrmLabSelect::FindRow(const QString &text) const

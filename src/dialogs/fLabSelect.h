@@ -19,23 +19,18 @@ public:
     int Typ() const { return fTyp; }
     // Loads the list for the choices of both drop-down lists.
     void LoadList();
-    void BtOkClick();
 
     QComboBox *CbSelectType;
     QLabel *LbType;
     QComboBox *CbAub;
     QLabel *LbAub;
 
-public slots:
-    void accept() override;
-    void reject() override;
-
 protected:
     void FormShow() override;
     int FindRow(const QString &text) const override;
     void ListEnter() override;
+    int ListedCodeType() const override;
 
 private:
     int fTyp = 0;
-    int fCodeTypeAtOpening = 0;
 };

@@ -1,7 +1,11 @@
 #include "uCodeListDialog.h"
 
+#include "analyses/uCodeLists.h"
+#include "main/fTopMain.h"
+#include "state/uSetting.h"
 #include "windows/uGrid.h"
 #include "windows/uGridFind.h"
+#include "windows/uTopWindow.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -200,4 +204,28 @@ bool TFrmCodeListDialog::EdZoekKeyDown(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+void TFrmCodeListDialog::BtOkClick()
+{
+    const TCodeSelection selection = CodeSelectionOf(ListedCodeType(), TickedCodes(), TickedLabels());
+    if (TFrmTopMain *main = FrmTopMain()) {
+        main->ApplyCodeSelection(selection);
+    } else {
+        ApplyCodeSelection(Setting(), selection);
+    }
+    fCodeTypeAtOpening = Setting().fCodeType;
+}
+
+void TFrmCodeListDialog::accept()
+{
+    if (!RunGuarded(this, [this] { BtOkClick(); }))
+        return;
+    TFrmStandard::accept();
+}
+
+void TFrmCodeListDialog::reject()
+{
+    Setting().fCodeType = fCodeTypeAtOpening;
+    TFrmStandard::reject();
 }

@@ -32,6 +32,10 @@ public:
     // The text of the bottom bar, "Selected: " and the number of ticked rows.
     QString SelectedText() const;
 
+    // Makes the ticked codes the selection, through the main window when
+    // there is one. Throws when resolving them on the server fails.
+    void BtOkClick();
+
     // Search text case: upper, lower or as typed.
     enum TCase { ecAsTyped, ecUpper, ecLower };
     void SetSearchCase(TCase searchCase);
@@ -44,7 +48,17 @@ public:
     TGridSearch *FindDlg;
     TGrid *GrLijst;
 
+public slots:
+    // OK keeps the dialog open with its ticks, and the selection as it was,
+    // when the ticked codes cannot be resolved.
+    void accept() override;
+    // A kind chosen and then cancelled does not change the kind of the
+    // selection in force: its numbers would be read as another kind.
+    void reject() override;
+
 protected:
+    // The selection's code type of the listed kind.
+    virtual int ListedCodeType() const = 0;
     // The row the search text finds, -1 for none.
     virtual int FindRow(const QString &text) const = 0;
     // Enter in the list (without modifiers).
@@ -55,6 +69,9 @@ protected:
     QBoxLayout *SideLayout() const;
     void UpdateSelectedText();
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The selection's code type when the dialog opened.
+    int fCodeTypeAtOpening = 0;
 
 private:
     class TCaseValidator;
