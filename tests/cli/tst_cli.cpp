@@ -2,6 +2,7 @@
 // command fills, and its exit statuses tell bad input from database errors.
 
 #include "CliRun.h"
+#include "GridCsvCompare.h"
 #include "TestSupport.h"
 
 #include "analyses/uAnalyses.h"
@@ -99,21 +100,8 @@ private slots:
             Choose(*window, window->findChild<QComboBox *>(QStringLiteral("CbStand")) ? "CbStand" : "CbStandard", table);
         const TGrid &grid = *window->GrResult;
 
-        QCOMPARE(csv.size(), grid.RowCount());
-        const QList<int> columns = grid.VisibleColumns();
-        for (int row = 0; row < grid.RowCount(); ++row) {
-            QCOMPARE(csv[row].size(), columns.size());
-            for (int i = 0; i < columns.size(); ++i) {
-                const int col = columns.at(i);
-                const QString cell = csv[row].at(i);
-                if (row > 0 && grid.IsFloatCell(col, row)) {
-                    QVERIFY2(qAbs(cell.toDouble() - grid.Floats(col, row)) <= 1e-9 * qMax(1.0, qAbs(cell.toDouble())),
-                             qPrintable(QStringLiteral("row %1 col %2: %3").arg(row).arg(col).arg(cell)));
-                } else {
-                    QCOMPARE(cell, grid.Cells(col, row));
-                }
-            }
-        }
+        const QString difference = GridCsvDifference(grid, csv);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         FreeSession();
     }
 

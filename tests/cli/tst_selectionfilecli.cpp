@@ -4,6 +4,7 @@
 // table as the options; options beside --selection replace its parts.
 
 #include "CliRun.h"
+#include "GridCsvCompare.h"
 #include "TestSupport.h"
 
 #include "analyses/uAnalyses.h"
@@ -106,21 +107,9 @@ private slots:
         QVERIFY2(run.status == ceOk, qPrintable(run.err));
         const QVector<QStringList> csv = ParseCsv(run.out);
         const TGrid &grid = *window->GrResult;
-        QCOMPARE(csv.size(), grid.RowCount());
         QVERIFY(grid.RowCount() > 2);
-        const QList<int> columns = grid.VisibleColumns();
-        for (int row = 0; row < grid.RowCount(); ++row) {
-            QCOMPARE(csv[row].size(), columns.size());
-            for (int i = 0; i < columns.size(); ++i) {
-                const int col = columns.at(i);
-                const QString cell = csv[row].at(i);
-                if (row > 0 && grid.IsFloatCell(col, row))
-                    QVERIFY2(qAbs(cell.toDouble() - grid.Floats(col, row)) <= 1e-9 * qMax(1.0, qAbs(cell.toDouble())),
-                             qPrintable(QStringLiteral("row %1 col %2: %3").arg(row).arg(col).arg(cell)));
-                else
-                    QCOMPARE(cell, grid.Cells(col, row));
-            }
-        }
+        const QString difference = GridCsvDifference(grid, csv);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         FreeSession();
     }
 
